@@ -1,0 +1,162 @@
+#include "console/console.h"
+
+#include <string>
+
+namespace torvex {
+
+Console::Console(Screen& screen, ByteSink& standardOutput, Mode mode)
+    : screen_(screen), out_(standardOutput), mode_(mode) {}
+
+void Console::screenLineEnd() {
+  screen_.cursorColumn = 1;
+  if (screen_.cursorRow < kTextRows) {
+    ++screen_.cursorRow;
+  } else {
+    screen_.scrollUp(1, kTextRows);
+  }
+}
+
+void Console::screenChar(unsigned char c) {
+  if (screen_.cursorColumn > kColumns) screenLineEnd();
+  screen_.put(screen_.cursorRow, screen_.cursorColumn, c);
+  ++screen_.cursorColumn;
+}
+
+void Console::writeChar(unsigned char c) {
+  if (toScreen()) {
+    screenChar(c);
+  } else {
+    char byte = static_cast<char>(c);
+    out_.write(std::string_view(&byte, 1));
+    ++streamColumn_;
+  }
+}
+
+void Console::writeText(std::string_view text) {
+  if (toScreen()) {
+    for (unsigned char c : text) screenChar(c);
+  } else {
+    out_.write(text);
+    streamColumn_ += static_cast<int>(text.size());
+  }
+}
+
+void Console::endLine() {
+  if (toScreen()) {
+    screenLineEnd();
+  } else {
+    out_.write("\r\n");
+    streamColumn_ = 1;
+  }
+}
+
+void Console::printText(std::string_view text) {
+  int column = toScreen() ? screen_.cursorColumn : streamColumn_;
+  int left = kColumns - (column - 1);
+  if (static_cast<int>(text.size()) > left && column != 1) endLine();
+  writeText(text);
+}
+
+void Console::printLine(std::string_view text) {
+  printText(text);
+  endLine();
+}
+
+void Console::clearScreen() {
+  screen_.blank(1, kTextRows);
+  drawLastRow();
+  screen_.cursorRow = 1;
+  screen_.cursorColumn = 1;
+}
+
+void Console::drawLastRow() {
+  screen_.blank(kRows, kRows);
+  if (!keyRowShown_) return;
+  for (int key = 1; key <= 10; ++key) {
+    int column = 8 * (key - 1) + 1;
+    if (key == 10) {
+      screen_.put(kRows, column, '1');
+      screen_.put(kRows, column + 1, '0');
+    } else {
+      screen_.put(kRows, column, static_cast<std::uint8_t>('0' + key));
+    }
+  }
+}
+
+CursorPosition Console::cursorPosition() const {
+  return {screen_.cursorRow, screen_.cursorColumn};
+}
+
+void Console::setCursor(int row, int column) {
+  screen_.cursorRow = row;
+  screen_.cursorColumn = column;
+}
+
+void Console::showCursor(CursorShape shape) {
+  screen_.cursorShape = shape;
+  screen_.cursorVisible = true;
+}
+
+void Console::hideCursor() { screen_.cursorVisible = false; }
+
+void Console::toggleKeyRow() {
+  keyRowShown_ = !keyRowShown_;
+  drawLastRow();
+}
+
+void Console::recordTypedLine(std::string_view text) {
+  if (mode_ == Mode::stream) {
+    out_.write(text);
+    streamColumn_ += static_cast<int>(text.size());
+  }
+}
+
+void Console::endTypedLine() {
+  if (mode_ == Mode::stream) {
+    out_.write("\r\n");
+    streamColumn_ = 1;
+  }
+  screenLineEnd();
+}
+
+void Console::reportChar(unsigned char c) {
+  Screen& s = screen_;
+  if (c == '\r') {
+    s.cursorColumn = 1;
+  } else if (c == '\n') {
+    if (s.cursorColumn > kColumns) s.cursorColumn = kColumns;
+    if (s.cursorRow < kRows) {
+      ++s.cursorRow;
+    } else {
+      s.scrollUp(1, kRows);
+    }
+  } else {
+    if (s.cursorColumn > kColumns) {
+      s.cursorColumn = 1;
+      reportChar('\n');
+    }
+    s.put(s.cursorRow, s.cursorColumn, c);
+    ++s.cursorColumn;
+  }
+}
+
+void Console::writeReport(std::string_view bytes) {
+  if (mode_ == Mode::stream) {
+    out_.write(bytes);
+    for (unsigned char c : bytes) streamColumn_ = (c == '\r' || c == '\n') ? 1 : streamColumn_ + 1;
+    return;
+  }
+  for (unsigned char c : bytes) reportChar(c);
+}
+
+void Console::finish() {
+  if (keyRowShown_) {
+    keyRowShown_ = false;
+    drawLastRow();
+  }
+  if (screen_.cursorColumn > kColumns) screen_.cursorColumn = kColumns;
+  screen_.cursorShape = CursorShape::normal;
+  screen_.cursorVisible = true;
+}
+
+}  // namespace torvex

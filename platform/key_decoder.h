@@ -1,0 +1,34 @@
+// Turns the bytes a terminal sends into PC keys: escape sequences of xterm,
+// VTE, tmux/screen and the Linux console, Alt as an Escape prefix, and UTF-8
+// characters as their code page 437 codes.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/keyboard.h"
+
+namespace torvex {
+
+class KeyDecoder {
+ public:
+  // Bytes as read from the terminal, in any pieces.
+  void feed(std::string_view bytes);
+  // The next complete key, if one is held.
+  std::optional<Key> next();
+  // True when the bytes held could still be the start of a longer sequence
+  // (a lone Escape, say): the reader waits a short time for more.
+  bool incomplete() const;
+  // No further byte came within that time: take the held bytes as they stand
+  // (a lone Escape becomes the Esc key).
+  void timeOut();
+  // Forget everything held.
+  void clear();
+
+ private:
+  std::string held_;
+  bool timedOut_ = false;
+};
+
+}  // namespace torvex
