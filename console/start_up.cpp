@@ -1,0 +1,105 @@
+#include "console/start_up.h"
+
+#include <cstdio>
+#include <string>
+
+#include "console/console.h"
+#include "console/line_editor.h"
+#include "console/line_input.h"
+#include "console/program_end.h"
+#include "dialogue/program_flow.h"
+
+namespace torvex {
+
+namespace {
+
+// The module name field: the name left-aligned in 8 characters.
+constexpr std::string_view kModuleNameField = "TORVEX  ";
+
+std::string fullReport(const RunTimeFailure& failure) {
+  char location[10];
+  std::snprintf(location, sizeof location, "%04X:%04X", failure.location.segment,
+                failure.location.offset);
+  std::string report = "\r\n" + failure.message + " in module ";
+  report += kModuleNameField;
+  report += " at address ";
+  report += location;
+  report += "\r\n";
+  return report;
+}
+
+void keyPause(Console& console, Keyboard& keyboard) {
+  console.writeReport("\r\nHit any key to return to system");
+  keyboard.shortPause();
+  keyboard.discardKeys();
+  keyboard.waitKey();
+  console.writeReport("\r\n");
+}
+
+class Ending {
+ public:
+  Ending(Console& console, Platform& platform) : console_(console), platform_(platform) {}
+
+  RunOutcome run() {
+    try {
+      runProgramFlow(console_, platform_.keyboard);
+    } catch (...) {
+      settle(std::current_exception());
+    }
+    console_.finish();
+    return outcome_;
+  }
+
+ private:
+  bool pauseWanted() const { return platform_.inputIsConsole && platform_.outputIsConsole; }
+
+  // Writes what the ending writes; an ending of its own during that (a
+  // signal in the key pause, say) takes over.
+  void settle(std::exception_ptr ending) {
+    try {
+      std::rethrow_exception(ending);
+    } catch (const NormalEnd&) {
+    } catch (const RunTimeFailure& failure) {
+      outcome_.exitStatus = 1;
+      guarded([&] {
+        console_.writeReport(fullReport(failure));
+        if (pauseWanted()) keyPause(console_, platform_.keyboard);
+      });
+    } catch (const BreakRequest&) {
+      guarded([&] {
+        platform_.keyboard.discardKeys();
+        console_.writeReport("*Break*");
+        if (pauseWanted()) keyPause(console_, platform_.keyboard);
+      });
+    } catch (const SignalEnding& signal) {
+      outcome_.signal = signal.signal;
+    } catch (const OutputFailure& failure) {
+      outcome_.outputError = failure.error;
+    }
+  }
+
+  template <typename Work>
+  void guarded(Work work) {
+    try {
+      work();
+    } catch (const SignalEnding& signal) {
+      outcome_.signal = signal.signal;
+    } catch (const OutputFailure& failure) {
+      outcome_.outputError = failure.error;
+    }
+  }
+
+  Console& console_;
+  Platform& platform_;
+  RunOutcome outcome_{0, 0, 0};
+};
+
+}  // namespace
+
+RunOutcome runProgram(Platform& platform) {
+  Console console(platform.screen, platform.standardOutput,
+                  platform.outputIsConsole ? Console::Mode::screen : Console::Mode::stream);
+  return Ending(console, platform).run();
+}
+
+}  // namespace torvex
