@@ -1,6 +1,7 @@
 #include "console/start_up.h"
 
 #include <cstdio>
+#include <exception>
 #include <string>
 
 #include "console/console.h"
