@@ -1,10 +1,12 @@
 // An independent reference for printed numbers, worked long-hand on decimal
-// digit strings: the exact value of a Single as the product of its 24-bit
-// significand and the full decimal expansion of its power of two, rounded
+// digits: the exact value of a Single as the product of its 24-bit
+// significand and the full decimal expansion of its power of two (held four
+// decimal digits to an element to keep the long multiplication short), rounded
 // half up to 16 significant digits, then rounded at the field's last place
 // and laid out. Slow but plain; used to check the formatter.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <string>
@@ -22,23 +24,24 @@ struct Decimal {
 
 namespace detail {
 
-// Decimal digits, least significant first.
-using DigitsLE = std::vector<std::uint8_t>;
+// Decimal digits in groups of four (0 to 9999), least significant first.
+using DigitGroups = std::vector<std::uint16_t>;
+constexpr std::uint32_t kGroup = 10000;
 
-inline void multiplyInPlace(DigitsLE& digits, unsigned factor) {
-  unsigned carry = 0;
-  for (std::uint8_t& d : digits) {
-    unsigned t = d * factor + carry;
-    d = static_cast<std::uint8_t>(t % 10);
-    carry = t / 10;
+inline void multiplyInPlace(DigitGroups& groups, std::uint64_t factor) {
+  std::uint64_t carry = 0;
+  for (std::uint16_t& g : groups) {
+    std::uint64_t t = g * factor + carry;
+    g = static_cast<std::uint16_t>(t % kGroup);
+    carry = t / kGroup;
   }
-  for (; carry != 0; carry /= 10) digits.push_back(static_cast<std::uint8_t>(carry % 10));
+  for (; carry != 0; carry /= kGroup) groups.push_back(static_cast<std::uint16_t>(carry % kGroup));
 }
 
 // 2^e for e from -149 to 104 as an integer times 10^-scale: 2^e itself for
 // e >= 0, and 5^-e with scale -e below.
 struct PowerOfTwo {
-  DigitsLE digits;
+  DigitGroups digits;
   int scale;
 };
 
@@ -48,7 +51,7 @@ constexpr int kHighestPower = 104;
 inline const std::vector<PowerOfTwo>& powersOfTwo() {
   static const std::vector<PowerOfTwo> table = [] {
     std::vector<PowerOfTwo> powers(kHighestPower - kLowestPower + 1);
-    DigitsLE up{1}, down{1};
+    DigitGroups up{1}, down{1};
     for (int e = 0; e <= kHighestPower; ++e, multiplyInPlace(up, 2)) powers[e - kLowestPower] = {up, 0};
     for (int e = 0; e >= kLowestPower; --e, multiplyInPlace(down, 5)) powers[e - kLowestPower] = {down, -e};
     return powers;
@@ -97,21 +100,32 @@ inline Decimal exactDecimal16(float value) {
   std::uint32_t significand = biased == 0 ? fraction : fraction | 0x800000;
   int power = biased == 0 ? -149 : biased - 150;
 
+  // The exact product, long-hand, least significant group first.
   const detail::PowerOfTwo& p = detail::powersOfTwo()[power - detail::kLowestPower];
-  detail::DigitsLE product = p.digits;
+  std::uint16_t product[40];
+  std::size_t size = 0;
   std::uint64_t carry = 0;
-  for (std::uint8_t& d : product) {
-    std::uint64_t t = std::uint64_t(d) * significand + carry;
-    d = static_cast<std::uint8_t>(t % 10);
-    carry = t / 10;
+  for (std::uint16_t g : p.digits) {
+    std::uint64_t t = std::uint64_t(g) * significand + carry;
+    product[size++] = static_cast<std::uint16_t>(t % detail::kGroup);
+    carry = t / detail::kGroup;
   }
-  for (; carry != 0; carry /= 10) product.push_back(static_cast<std::uint8_t>(carry % 10));
-  while (product.back() == 0) product.pop_back();
+  for (; carry != 0; carry /= detail::kGroup) product[size++] = static_cast<std::uint16_t>(carry % detail::kGroup);
+  while (product[size - 1] == 0) --size;
 
-  std::string exact;
-  for (std::size_t i = product.size(); i-- > 0;) exact += char('0' + product[i]);
-  Decimal full{result.negative, exact, static_cast<int>(exact.size()) - p.scale};
-  int count = std::min<int>(16, exact.size());
+  // Its leading digits; the 17th significant one decides the rounding of the
+  // 16th. Five groups hold at least 17 beside the leading zeros of the first.
+  std::string leading;
+  for (std::size_t i = size; i-- > 0 && leading.size() < 20;) {
+    unsigned g = product[i];
+    char group[4] = {char('0' + g / 1000), char('0' + g / 100 % 10), char('0' + g / 10 % 10), char('0' + g % 10)};
+    leading.append(group, 4);
+  }
+  std::size_t zeros = leading.find_first_not_of('0');
+  leading.erase(0, zeros);
+  int exactDigits = static_cast<int>(4 * size - zeros);
+  Decimal full{result.negative, leading, exactDigits - p.scale};
+  int count = std::min<int>(16, leading.size());
   result.digits = detail::significantDigits(full, count, result.point);
   while (result.digits.size() > 1 && result.digits.back() == '0') result.digits.pop_back();
   return result;
@@ -120,47 +134,45 @@ inline Decimal exactDecimal16(float value) {
 // What a field of `before` positions left of the point (2 or more), an
 // optional point and `decimals` places prints for `value`.
 inline std::string fieldText(const Decimal& value, int before, bool hasPoint, int decimals) {
-  // The value as plain integer and fraction digits, rounded at the last place.
-  std::string whole, fraction;
-  if (value.point > 0) {
-    std::string padded = value.digits + std::string(value.point, '0');
-    whole = padded.substr(0, value.point);
-    fraction = value.digits.size() > std::size_t(value.point) ? value.digits.substr(value.point) : "";
-  } else {
-    fraction = std::string(-value.point, '0') + value.digits;
+  // The value as plain digits, `whole` of them before the point, rounded
+  // half up at the field's last place.
+  int whole = std::max(value.point, 0);
+  std::string plain;
+  if (value.point < 0) plain.append(-value.point, '0');
+  plain += value.digits;
+  plain.resize(std::max<std::size_t>(plain.size(), whole + decimals + 1), '0');
+  bool up = plain[whole + decimals] >= '5';
+  plain.resize(whole + decimals);
+  if (up && detail::incrementCarries(plain)) {
+    plain.insert(plain.begin(), '1');
+    ++whole;
   }
-  fraction += std::string(decimals + 1, '0');
-  bool up = fraction[decimals] >= '5';
-  fraction.resize(decimals);
-  if (up) {
-    std::string number = whole + fraction;
-    std::size_t wholeSize = whole.size();
-    if (detail::incrementCarries(number)) {
-      number = "1" + number;
-      ++wholeSize;
-    }
-    whole = number.substr(0, wholeSize);
-    fraction = number.substr(wholeSize);
-  }
-  whole.erase(0, whole.find_first_not_of('0'));  // no digits left for zero
+  int leadingZeros = 0;
+  while (leadingZeros < whole && plain[leadingZeros] == '0') ++leadingZeros;
+  int integerDigits = whole - leadingZeros;
 
-  std::string sign = value.negative ? "-" : "";
-  int over = int(whole.size() + sign.size()) - before;
+  std::string text;
+  int over = integerDigits + (value.negative ? 1 : 0) - before;
   if (over > 4) {
     int q = before - 1, point = 0;
     std::string digits = detail::significantDigits(value, q + decimals, point);
     int exponent = point - q;
-    std::string text = "%" + (value.negative ? std::string("-") : std::string(" ")) + digits.substr(0, q);
-    if (hasPoint) text += ".";
-    text += digits.substr(q) + "E+" + (exponent < 10 ? "0" : "") + std::to_string(exponent);
+    text = value.negative ? "%-" : "% ";
+    text.append(digits, 0, q);
+    if (hasPoint) text += '.';
+    text.append(digits, q);
+    text += exponent < 10 ? "E+0" : "E+";
+    text += std::to_string(exponent);
     return text;
   }
-  std::string decimalPart = hasPoint ? "." + fraction : "";
-  if (over > 0) return "%" + sign + whole + decimalPart;
-  if (whole.empty() && over < 0) whole = "0";
-  std::string text = sign + whole + decimalPart;
+  if (over > 0) text += '%';
+  if (value.negative) text += '-';
+  text.append(plain, leadingZeros, integerDigits);
+  if (integerDigits == 0 && over < 0) text += '0';
+  if (hasPoint) text.append(".").append(plain, whole, decimals);
   std::size_t width = before + (hasPoint ? 1 : 0) + decimals;
-  return std::string(width - text.size(), ' ') + text;
+  if (text.size() < width) text.insert(0, width - text.size(), ' ');
+  return text;
 }
 
 }  // namespace torvex::reference
