@@ -61,7 +61,7 @@ void BM_FormatFieldAllMagnitudes(benchmark::State& state) { formatFieldOver(stat
 BENCHMARK(BM_FormatFieldAllMagnitudes);
 
 // The frequency line of the results page, start of the row to its line end.
-void BM_TemplateLineOneField(benchmark::State& state) {
+void BM_TemplateLineFrequency(benchmark::State& state) {
   std::vector<float> values = resultMagnitudes();
   Screen screen;
   StringSink out;
@@ -74,6 +74,6 @@ void BM_TemplateLineOneField(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(screen.cell(1, 40));
 }
-BENCHMARK(BM_TemplateLineOneField);
+BENCHMARK(BM_TemplateLineFrequency);
 
 }  // namespace

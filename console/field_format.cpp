@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "console/decimal_form.h"
 #include "console/number_template.h"
@@ -10,42 +11,57 @@ namespace torvex {
 
 namespace {
 
-// `count` places filled with `digits` from index `from` on, and "0" where
-// they run out.
-void appendPlaces(std::string& out, const DigitString& digits, int from, int count) {
-  int available = std::clamp(static_cast<int>(digits.size()) - from, 0, count);
-  if (available > 0) out.append(digits.view().substr(from, available));
-  out.append(count - available, '0');
-}
+// The printed text of one field, built in place. The longest is a field of
+// 24 that overflows by 4 with "%": 29 characters.
+class FieldText {
+ public:
+  void add(char c) { text_[size_++] = c; }
+  void add(int count, char c) {
+    for (int i = 0; i < count; ++i) text_[size_++] = c;
+  }
+  // `count` places filled with `digits` from index `from` on, and "0" where
+  // they run out.
+  void addPlaces(const DigitString& digits, int from, int count) {
+    int available = std::clamp(static_cast<int>(digits.size()) - from, 0, count);
+    for (int i = 0; i < available; ++i) text_[size_++] = digits[from + i];
+    add(count - available, '0');
+  }
+  std::string text() const { return std::string(text_, size_); }
+
+ private:
+  char text_[48];
+  int size_ = 0;
+};
 
 // "." and `decimals` places: the zeros right of the point, the digits not
 // used before it, then zeros.
-void appendDecimalPart(std::string& out, const DecimalForm& form, int integerDigits, int decimals) {
-  out += '.';
+void addDecimalPart(FieldText& out, const DecimalForm& form, int integerDigits, int decimals) {
+  out.add('.');
   int zeros = form.point < 0 ? std::min(-form.point, decimals) : 0;
-  out.append(zeros, '0');
-  appendPlaces(out, form.digits, integerDigits, decimals - zeros);
-}
-
-void appendExponent(std::string& out, int exponent) {
-  out += 'E';
-  out += exponent < 0 ? '-' : '+';
-  int magnitude = std::abs(exponent);
-  if (magnitude < 10) out += '0';
-  out += std::to_string(magnitude);
+  out.add(zeros, '0');
+  out.addPlaces(form.digits, integerDigits, decimals - zeros);
 }
 
 // "%", the sign place, the digits with the point after the places before it
-// (all but one of the field's, and at least one), and the power of ten.
+// (all but one of the field's, and at least one), and the power of ten with
+// its sign and at least two digits.
 std::string exponentForm(const DigitField& field, const DecimalForm& exact) {
   int before = std::max(field.before - 1, 1);
   DecimalForm form = roundedTo(exact, before + field.decimals);
-  std::string out = form.negative ? "%-" : "% ";
-  appendPlaces(out, form.digits, 0, before);
-  if (field.hasPoint) out += '.';
-  appendPlaces(out, form.digits, before, field.decimals);
-  appendExponent(out, form.point - before);
-  return out;
+  FieldText out;
+  out.add('%');
+  out.add(form.negative ? '-' : ' ');
+  out.addPlaces(form.digits, 0, before);
+  if (field.hasPoint) out.add('.');
+  out.addPlaces(form.digits, before, field.decimals);
+  int exponent = form.point - before;
+  out.add('E');
+  out.add(exponent < 0 ? '-' : '+');
+  exponent = std::abs(exponent);
+  if (exponent >= 100) out.add(static_cast<char>('0' + exponent / 100));
+  out.add(static_cast<char>('0' + exponent / 10 % 10));
+  out.add(static_cast<char>('0' + exponent % 10));
+  return out.text();
 }
 
 std::string nonFiniteText(float value) {
@@ -66,19 +82,19 @@ std::string formatField(const DigitField& field, float value) {
   int over = integerDigits + sign - field.before;
   if (over > 4) return exponentForm(field, exact);
 
-  std::string out;
+  FieldText out;
   if (over <= 0) {
     bool leadingZero = integerDigits == 0 && over < 0;
-    out.append(-over - (leadingZero ? 1 : 0), ' ');
-    if (sign) out += '-';
-    if (leadingZero) out += '0';
+    out.add(-over - (leadingZero ? 1 : 0), ' ');
+    if (sign) out.add('-');
+    if (leadingZero) out.add('0');
   } else {
-    out += '%';
-    if (sign) out += '-';
+    out.add('%');
+    if (sign) out.add('-');
   }
-  appendPlaces(out, form.digits, 0, integerDigits);
-  if (field.hasPoint) appendDecimalPart(out, form, integerDigits, field.decimals);
-  return out;
+  out.addPlaces(form.digits, 0, integerDigits);
+  if (field.hasPoint) addDecimalPart(out, form, integerDigits, field.decimals);
+  return out.text();
 }
 
 }  // namespace torvex

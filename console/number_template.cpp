@@ -1,5 +1,7 @@
 #include "console/number_template.h"
 
+#include <algorithm>
+
 #include "console/failure_locations.h"
 #include "console/program_end.h"
 
@@ -22,8 +24,10 @@ void TemplateLine::printLiteral(std::size_t from, std::size_t to) {
 void TemplateLine::scanToField() {
   const std::size_t size = text_.size();
   auto isHash = [&](std::size_t i) { return i < size && text_[i] == '#'; };
+  // A field starts at the first "#", or at a "." just before it.
   std::size_t literal = scan_;
-  while (scan_ < size && !isHash(scan_) && !(text_[scan_] == '.' && isHash(scan_ + 1))) ++scan_;
+  scan_ = std::min(text_.find('#', scan_), size);
+  if (scan_ < size && scan_ > literal && text_[scan_ - 1] == '.') --scan_;
   printLiteral(literal, scan_);
   if (scan_ == size) {
     pending_.reset();

@@ -110,7 +110,7 @@ int main() {
   std::uint64_t mismatches = tally.mismatches.load();
   std::printf("%llu finite values: decimal form and \"###.###\"\n",
               static_cast<unsigned long long>(tally.fieldsChecked.load()));
-  std::printf("%llu values (every %u-th pattern): \"##.###\", \"####.###\", \"#####.###\"\n",
+  std::printf("%llu values (one bit pattern in %u): \"##.###\", \"####.###\", \"#####.###\"\n",
               static_cast<unsigned long long>(tally.sampledChecked.load()), kSampleStride);
   std::printf("%llu mismatches; %.1f s on %u threads\n", static_cast<unsigned long long>(mismatches), seconds,
               threads);
