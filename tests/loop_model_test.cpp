@@ -80,6 +80,7 @@ const LoopInputs kInputSets[] = {
     {10.1f, 0.2f, 3, 0, 100},     // thicker than a tenth of the loop
     {21.3f, 1.2f, 1e-6f, 0, 100}, // a hair of a conductor
     {300, 1.04f, 1e6f, 0, 100},   // efficiency that rounds to 1
+    {14.2f, 3, 0.06f, 1000, 100}, // loss of about 1.6 ohms, 1 of it extra
 };
 
 TEST(LoopModelTest, EveryStepMatchesAnIndependentExtendedEvaluation) {
@@ -156,11 +157,14 @@ TEST(LoopModelTest, EfficiencyOfOneGivesPositiveZeroDecibels) {
 }
 
 TEST(LoopModelTest, ExtraLossIsAddedBeforeTheSingleRounding) {
-  LoopResults none = computeLoop({14.2f, 3, 0.75f, 0, 100});
+  LoopResults none = computeLoop({14.2f, 3, 0.06f, 0, 100});
   EXPECT_EQ(none.extraLossOhms, 0.0f);
-  LoopResults withExtra = computeLoop({14.2f, 3, 0.75f, 1000, 100});
+  EXPECT_EQ(none.lossResistanceOhms, 0x1.2dd9fep-1f);  // the conductor loss alone
+  LoopResults withExtra = computeLoop({14.2f, 3, 0.06f, 1000, 100});
   EXPECT_EQ(withExtra.extraLossOhms, 1.0f);
-  EXPECT_NEAR(withExtra.lossResistanceOhms, none.lossResistanceOhms + 1, 1e-6f);
+  // 0x1.2dd9fep-1 + 1 lies half way; rounding the conductor loss first and
+  // then adding 1 would give 0x1.96edp+0.
+  EXPECT_EQ(withExtra.lossResistanceOhms, 0x1.96ecfep+0f);
 }
 
 TEST(LoopModelTest, VeryThickConductorGivesNegativeInductance) {
