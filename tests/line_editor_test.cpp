@@ -267,8 +267,10 @@ TEST_F(LineEditorTest, RedisplayRewritesFromTheFirstChange) {
 // row at once, writing a blank there; on row 24 that scrolls.
 TEST_F(LineEditorTest, LineEndingInColumn80) {
   console.clearScreen();
+  screen.put(4, 1, '#');
   EXPECT_EQ(edit({"abcd"}, {3, 77}), "abcd");
   EXPECT_EQ(at(), (CursorPosition{4, 1}));
+  EXPECT_EQ(screen.cell(4, 1).code, ' ');
   EXPECT_EQ(keyboard.waits().back().row, 4);
   EXPECT_EQ(keyboard.waits().back().column, 1);
 
