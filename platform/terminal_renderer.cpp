@@ -31,6 +31,9 @@ std::string_view glyph(std::uint8_t code) {
   return cp437Glyph(code);
 }
 
+// About the bytes of an erase with the cursor move before it.
+constexpr int kEraseCost = 8;
+
 const std::string& shorter(const std::string& a, const std::string& b) {
   return b.size() < a.size() ? b : a;
 }
@@ -55,15 +58,13 @@ void TerminalRenderer::redrawAll(Screen& screen) {
 }
 
 void TerminalRenderer::present(Screen& screen) {
+  bool replay = shadowValid_;
+  if (!replay) startOver();
   if (!screen.cursorVisible && cursorShown_ != State::off) {
     emit("\x1b[?25l");
     cursorShown_ = State::off;
   }
-  if (shadowValid_) {
-    replayBandChanges(screen);
-  } else {
-    startOver();
-  }
+  if (replay) replayBandChanges(screen);
   drawDifferences(screen);
   if (screen.cursorVisible) placeCursor(screen);
   pending_.append(screen.bells(), '\a');
@@ -114,14 +115,13 @@ void TerminalRenderer::replayBandChanges(const Screen& screen) {
     }
     int top = change.top;
     int bottom = std::min<int>(change.bottom, shownRows_);
-    if (top <= bottom) {
-      if (change.kind == BandChange::Kind::scrollUp) {
-        scrollBand(top, bottom, static_cast<int>(count));
-      } else {
-        blankBand(top, bottom);
-      }
-    }
     i += count;
+    if (top > bottom) continue;
+    if (change.kind == BandChange::Kind::scrollUp) {
+      scrollBand(top, bottom, static_cast<int>(count));
+    } else if (i < changes.size() || erasingPays(screen, top, bottom)) {
+      blankBand(top, bottom);
+    }
   }
 }
 
@@ -141,6 +141,22 @@ void TerminalRenderer::scrollBand(int top, int bottom, int count) {
   auto last = shadow_.begin() + bottom * kColumns;
   std::copy(first + count * kColumns, last, first);
   std::fill(last - count * kColumns, last, ' ');
+}
+
+// The last blank of a present is worth erasing only when the band's cells
+// now differ from the terminal's in more places than the erase would leave
+// to draw (a cleared screen whose key row is drawn again, say).
+bool TerminalRenderer::erasingPays(const Screen& screen, int top, int bottom) {
+  int differing = 0;
+  int drawnAfterErase = 0;
+  for (int row = top; row <= bottom; ++row) {
+    for (int column = 1; column <= shownColumns_; ++column) {
+      std::uint8_t code = screen.cell(row, column).code;
+      differing += code != shadow(row, column);
+      drawnAfterErase += code != ' ';
+    }
+  }
+  return differing > drawnAfterErase + kEraseCost;
 }
 
 // Chooses the erase that blanks the band in fewest bytes, using rows that are

@@ -39,6 +39,7 @@ class TerminalRenderer {
   void startOver();
   void replayBandChanges(const Screen& screen);
   void scrollBand(int top, int bottom, int count);
+  bool erasingPays(const Screen& screen, int top, int bottom);
   void blankBand(int top, int bottom);
   void setRegion(int top, int bottom);
   void drawDifferences(const Screen& screen);
