@@ -38,6 +38,12 @@ const std::string& shorter(const std::string& a, const std::string& b) {
   return b.size() < a.size() ? b : a;
 }
 
+// A scroll followed at once by a blank of its band need not be made.
+bool blanks(const BandChange& later, const BandChange& scroll) {
+  return later.kind == BandChange::Kind::blank && later.top <= scroll.top &&
+         later.bottom >= scroll.bottom;
+}
+
 }  // namespace
 
 TerminalRenderer::TerminalRenderer(ByteSink& out, int rows, int columns) : out_(out) {
@@ -118,6 +124,7 @@ void TerminalRenderer::replayBandChanges(const Screen& screen) {
     i += count;
     if (top > bottom) continue;
     if (change.kind == BandChange::Kind::scrollUp) {
+      if (i < changes.size() && blanks(changes[i], change)) continue;
       scrollBand(top, bottom, static_cast<int>(count));
     } else if (i < changes.size() || erasingPays(screen, top, bottom)) {
       blankBand(top, bottom);

@@ -122,6 +122,16 @@ TEST(TerminalRendererTest, ScrollOfTheTextAreaIsOneRegionScroll) {
   EXPECT_EQ(r.present(), "\x1b[3S");
 }
 
+TEST(TerminalRendererTest, AScrollBlankedRightAfterIsNotMade) {
+  Rendered r;
+  Console console(r.screen, r.out, Console::Mode::screen);
+  for (int line = 0; line < 30; ++line) console.printLine("line " + std::to_string(line));
+  r.present();
+  console.printLine("answer");
+  console.clearScreen();
+  EXPECT_EQ(r.present(), "\x1b[2J");
+}
+
 TEST(TerminalRendererTest, ScrollOfABlankBandWritesNothing) {
   Rendered r;
   r.put(25, 1, "1");
