@@ -33,6 +33,8 @@ std::string_view glyph(std::uint8_t code) {
 
 // About the bytes of an erase with the cursor move before it.
 constexpr int kEraseCost = 8;
+// An erase to the end of the line beats writing this many blanks.
+constexpr int kEraseToEndCost = 4;
 
 const std::string& shorter(const std::string& a, const std::string& b) {
   return b.size() < a.size() ? b : a;
@@ -200,11 +202,28 @@ void TerminalRenderer::setRegion(int top, int bottom) {
 
 void TerminalRenderer::drawDifferences(const Screen& screen) {
   for (int row = 1; row <= shownRows_; ++row) {
-    for (int column = 1; column <= shownColumns_; ++column) {
+    int end = blankTail(screen, row);
+    for (int column = 1; column < end; ++column) {
       std::uint8_t code = screen.cell(row, column).code;
       if (shadow(row, column) != code) writeCell(row, column, code);
     }
+    if (end <= shownColumns_) {
+      moveTo(row, end);
+      emit("\x1b[K");
+      std::fill(&shadow(row, end), &shadow(row, shownColumns_) + 1, ' ');
+    }
   }
+}
+
+// Where the row's trailing blanks begin when it pays to erase them with one
+// erase to the end of the line; past the last column when it does not.
+int TerminalRenderer::blankTail(const Screen& screen, int row) {
+  int start = shownColumns_ + 1;
+  while (start > 1 && screen.cell(row, start - 1).code == ' ') --start;
+  while (start <= shownColumns_ && shadow(row, start) == ' ') ++start;
+  int toBlank = 0;
+  for (int column = start; column <= shownColumns_; ++column) toBlank += shadow(row, column) != ' ';
+  return toBlank > kEraseToEndCost ? start : shownColumns_ + 1;
 }
 
 void TerminalRenderer::writeCell(int row, int column, std::uint8_t code) {

@@ -43,6 +43,7 @@ class TerminalRenderer {
   void blankBand(int top, int bottom);
   void setRegion(int top, int bottom);
   void drawDifferences(const Screen& screen);
+  int blankTail(const Screen& screen, int row);
   void writeCell(int row, int column, std::uint8_t code);
   void moveTo(int row, int column);
   std::string horizontalMove(int row, int from, int to) const;

@@ -189,6 +189,29 @@ TEST(TerminalRendererTest, ClearScreenThenRedrawnKeyRow) {
   EXPECT_EQ(r.present(), "\x1b[24;80H\x1b[1J\x1b[H");
 }
 
+TEST(TerminalRendererTest, ABlankedEndOfARowIsOneEraseToTheEnd) {
+  struct Case {
+    const char* name;
+    int keep;  // characters of the row that stay; the cursor stays in column 27
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"the typed answer erased", 26, "\x1b[K"},
+      {"the row from the question mark", 24, "\b\b\x1b[K  "},
+      {"the whole row", 0, "\r\x1b[K\x1b[26C"},
+      {"few cells are written as blanks", 30, "\x1b[4C   \x1b[7D"},
+  };
+  for (const Case& c : cases) {
+    Rendered r;
+    std::string text = "Enter frequency in MHz. ? 1234567";
+    r.put(5, 1, text);
+    r.showCursorAt(5, 27);
+    r.present();
+    r.put(5, c.keep + 1, std::string(text.size() - c.keep, ' '));
+    EXPECT_EQ(r.present(), c.bytes) << c.name;
+  }
+}
+
 TEST(TerminalRendererTest, BellsComeAfterThePicture) {
   Rendered r;
   r.put(2, 1, "x");
