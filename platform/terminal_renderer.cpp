@@ -237,16 +237,33 @@ void TerminalRenderer::writeCell(int row, int column, std::uint8_t code) {
 void TerminalRenderer::moveTo(int row, int column) {
   if (row_ == row && column_ == column) return;
   std::string best = cursorPosition(row, column);
-  if (row_ != 0) {
+  if (row_ != 0 && verticalMoveReaches(row)) {
     std::string path;
     if (row < row_) path = csi(row_ - row, 'A');
     if (row > row_) path = csi(row - row_, 'B');
     path += horizontalMove(row, column_, column);
     best = shorter(best, path);
+    if (row == row_ + 1 && nextLineStaysInPlace()) {
+      best = shorter(best, "\x1b" "E" + horizontalMove(row, 1, column));
+    }
   }
   emit(best);
   row_ = row;
   column_ = column;
+}
+
+// CUU and CUD stop at the margins of the scroll region when they start
+// inside it.
+bool TerminalRenderer::verticalMoveReaches(int row) const {
+  if (regionTop_ == 0) return row == row_;
+  bool inside = row_ >= regionTop_ && row_ <= regionBottom_;
+  return !inside || (row >= regionTop_ && row <= regionBottom_);
+}
+
+// A next-line (NEL) from the cursor's row moves down without scrolling: the
+// row is not the bottom of the scroll region nor the terminal's last row.
+bool TerminalRenderer::nextLineStaysInPlace() const {
+  return regionBottom_ != 0 && row_ != regionBottom_ && row_ < rows_;
 }
 
 // The shortest way along the row: back spaces or CUB to the left; the cells

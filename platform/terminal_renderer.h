@@ -46,6 +46,8 @@ class TerminalRenderer {
   int blankTail(const Screen& screen, int row);
   void writeCell(int row, int column, std::uint8_t code);
   void moveTo(int row, int column);
+  bool verticalMoveReaches(int row) const;
+  bool nextLineStaysInPlace() const;
   std::string horizontalMove(int row, int from, int to) const;
   std::string rewrite(int row, int from, int to) const;
   void placeCursor(const Screen& screen);

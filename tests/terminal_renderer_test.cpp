@@ -89,7 +89,9 @@ TEST(TerminalRendererTest, CursorMovesTakeTheShortestWay) {
       {5, 10, 5, 40, "\x1b[30C"},
       {5, 10, 6, 10, "\x1b[B"},
       {5, 10, 4, 10, "\x1b[A"},
-      {5, 10, 6, 1, "\x1b[6H"},
+      {5, 10, 6, 1, "\x1b" "E"},
+      {5, 30, 6, 3, "\x1b" "Eab"},
+      {24, 10, 25, 1, "\x1b[25H"},  // out of the scroll region: neither CUD nor NEL
       {5, 10, 20, 30, "\x1b[20;30H"},
       {5, 10, 1, 1, "\x1b[H"},
   };
