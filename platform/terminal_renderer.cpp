@@ -252,12 +252,12 @@ void TerminalRenderer::moveTo(int row, int column) {
   column_ = column;
 }
 
-// CUU and CUD stop at the margins of the scroll region when they start
-// inside it.
+// CUD from a row above the bottom margin stops at that margin, CUU from a
+// row below the top margin at that one (xterm's rule).
 bool TerminalRenderer::verticalMoveReaches(int row) const {
   if (regionTop_ == 0) return row == row_;
-  bool inside = row_ >= regionTop_ && row_ <= regionBottom_;
-  return !inside || (row >= regionTop_ && row <= regionBottom_);
+  if (row > row_) return row_ > regionBottom_ || row <= regionBottom_;
+  return row_ < regionTop_ || row >= regionTop_;
 }
 
 // A next-line (NEL) from the cursor's row moves down without scrolling: the
