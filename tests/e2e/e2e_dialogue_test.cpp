@@ -82,11 +82,11 @@ TEST(WholeRun, OverflowingFieldsAndTheWrappedLossLine) {
   PtySession s;
   ASSERT_TRUE(runPass(s, kPassOverflowing)) << joined(s.picture());
   EXPECT_EQ(joined(s.picture()), joined(repeatQuestionPicture(kPageOverflowing)));
-  // The 81-character loss line takes two rows, so the heading and the version
-  // line have left the screen.
-  EXPECT_EQ(s.row(1), padded(""));
-  EXPECT_EQ(s.row(12), padded(kPageOverflowing[11].substr(0, 80)));
-  EXPECT_EQ(s.row(13), padded(")"));
+  // The 81-character loss line takes two rows, so the heading has left the
+  // screen too.
+  EXPECT_EQ(s.row(1), padded(kVersionLine));
+  EXPECT_EQ(s.row(14), kPageOverflowing[11].substr(0, 80));
+  EXPECT_EQ(s.row(15), padded(")"));
 }
 
 struct Rejection {
@@ -96,6 +96,8 @@ struct Rejection {
   std::string typed;
   std::vector<std::string> after;  // rows below the answer row, the prompt again last
 };
+
+void PrintTo(const Rejection& c, std::ostream* os) { *os << c.name; }
 
 class Rejections : public ::testing::TestWithParam<Rejection> {};
 
@@ -108,12 +110,13 @@ TEST_P(Rejections, ShowTheirRowsAndAskAgain) {
   ASSERT_TRUE(answer(s, c.prompt, c.typed));
   std::vector<std::string> expected = {std::string(c.prompt) + c.typed};
   expected.insert(expected.end(), c.after.begin(), c.after.end());
-  ASSERT_TRUE(s.waitFor([&] {
-    return s.cursor() == TerminalCursor{24, static_cast<int>(c.prompt.size()) + 1} &&
-           s.row(24) == padded(c.prompt);
-  })) << joined(s.picture());
   int first = 25 - static_cast<int>(expected.size());
+  s.waitFor([&] {
+    return s.cursor() == TerminalCursor{24, static_cast<int>(c.prompt.size()) + 1} &&
+           rowsFrom(s, first, 24) == paddedRows(expected);
+  });
   EXPECT_EQ(joined(rowsFrom(s, first, 24)), joined(paddedRows(expected)));
+  EXPECT_EQ(s.cursor(), (TerminalCursor{24, static_cast<int>(c.prompt.size()) + 1}));
   EXPECT_EQ(s.row(25), padded(""));
   EXPECT_TRUE(s.running());
 }
@@ -170,6 +173,8 @@ struct Fault {
   PassAnswers answers;
   const char* message;
 };
+
+void PrintTo(const Fault& c, std::ostream* os) { *os << c.name; }
 
 class Faults : public ::testing::TestWithParam<Fault> {};
 

@@ -22,6 +22,8 @@ struct Editing {
   int bells;
 };
 
+void PrintTo(const Editing& c, std::ostream* os) { *os << c.name; }
+
 class EditingKeys : public ::testing::TestWithParam<Editing> {};
 
 TEST_P(EditingKeys, EditTheLineOnTheScreen) {

@@ -71,21 +71,24 @@ TEST_P(Signals, WhileWaitingForAKey) {
   EXPECT_EQ(terminalRestoredProblems(s), "");
 }
 
-// Passes typed ahead make far more output than the terminal buffers; while
-// nobody reads, torvex is stuck writing when the signal comes.
+// Nobody reads the terminal while passes are typed: each results page that
+// torvex draws while it waits at the repeat question adds to the output until
+// the terminal's buffer is full and torvex is stuck writing, which shows as
+// typed keys it no longer reads.
+bool blockOnOutput(PtySession& s) {
+  for (int i = 0; i < 200; ++i) {
+    s.send(i % 2 == 0 ? "14.2\r3\r1\r\r100\r" : "y\r");
+    for (int wait = 0; wait < 20 && s.unreadInput() > 0; ++wait) usleep(5000);
+    if (s.unreadInput() > 0) return true;
+    usleep(5000);  // time to draw before the next key wait
+  }
+  return false;
+}
+
 TEST_P(Signals, WhileOutputIsBlocked) {
   PtySession s;
   ASSERT_TRUE(waitForPrompt(s, kFrequencyPrompt));
-  std::string passes;
-  for (int i = 0; i < 60; ++i) passes += "14.2\r3\r1\r\r100\ry\r";
-  s.send(passes);
-  int last = -1;
-  for (int i = 0; i < 200; ++i) {  // until the unread output stops growing
-    usleep(20000);
-    int now = s.unreadBytes();
-    if (now == last && now > 0) break;
-    last = now;
-  }
+  ASSERT_TRUE(blockOnOutput(s)) << "the output never blocked";
   ASSERT_TRUE(s.running());
   s.signal(GetParam());
   auto status = s.waitExit();
@@ -165,8 +168,10 @@ TEST_P(RandomInput, EndsInOneOfItsOwnWays) {
   ASSERT_TRUE(status) << joined(s.picture());
   ASSERT_FALSE(status->signalled) << describe(*status);
   const std::string& raw = s.raw();
-  bool broke = raw.find("*Break*") != std::string::npos;
-  bool failed = raw.find(" in module TORVEX   at address ") != std::string::npos;
+  std::string shown;  // the rows run together: texts that wrap stay whole
+  for (const std::string& row : s.picture()) shown += row;
+  bool broke = shown.find("*Break*") != std::string::npos;
+  bool failed = shown.find(" in module TORVEX   at address ") != std::string::npos;
   bool ended = s.row(1) == padded(kFarewell);
   EXPECT_TRUE(broke || failed || ended) << joined(s.picture());
   EXPECT_EQ(status->value, failed ? 1 : 0);
@@ -180,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Endings, RandomInput, ::testing::Values(1u, 2u, 3u, 4u,
 // Stopped, the terminal is as before the run; continued, torvex takes the
 // terminal again and draws the whole picture anew.
 TEST(Endings, StopAndContinue) {
-  PtySession s;
+  PtySession s(SessionOptions{.likeAJob = true});
   ASSERT_TRUE(waitForPrompt(s, kFrequencyPrompt));
   s.send("14");
   ASSERT_TRUE(s.waitForCursor({24, 29}));

@@ -69,6 +69,8 @@ struct Transcript {
   int status;
 };
 
+void PrintTo(const Transcript& c, std::ostream* os) { *os << c.name; }
+
 class Redirected : public ::testing::TestWithParam<std::tuple<Transcript, bool>> {};
 
 TEST_P(Redirected, TranscriptOnStandardOutput) {

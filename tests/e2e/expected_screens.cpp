@@ -13,9 +13,17 @@ void appendWrapped(std::vector<std::string>& rows, std::string_view text) {
 
 }  // namespace
 
+// Columns are counted in characters: UTF-8 continuation bytes take none.
 std::string padded(std::string_view text, int width) {
-  std::string out(text.substr(0, static_cast<size_t>(width)));
-  out.resize(static_cast<size_t>(width), ' ');
+  std::string out;
+  int columns = 0;
+  for (char c : text) {
+    bool continuation = (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+    if (!continuation && columns == width) break;
+    if (!continuation) ++columns;
+    out += c;
+  }
+  out.append(static_cast<size_t>(width - columns), ' ');
   return out;
 }
 

@@ -108,7 +108,7 @@ inline const std::vector<std::string> kPageOverflowing = {
 // The whole results page as printed: 23 lines.
 std::vector<std::string> pageLines(const std::vector<std::string>& values);
 
-// A text padded with blanks (or cut) to `width` columns.
+// A text padded with blanks (or cut) to `width` columns (UTF-8 characters).
 std::string padded(std::string_view text, int width = 80);
 
 // What the text area shows after `lines`, each ended by a line end, and then

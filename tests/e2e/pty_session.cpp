@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,10 +28,37 @@ using Clock = std::chrono::steady_clock;
   throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
 }
 
+// A group is orphaned unless one of its members has a parent in another
+// group of the same session. A helper in a group of its own gets a child that
+// joins the session leader's group and waits there; both go when the leader
+// ends.
+void keepGroupFromOrphaning() {
+  pid_t leader = getpid();
+  int ready[2];
+  if (pipe(ready) != 0) return;
+  if (fork() == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    setpgid(0, 0);
+    if (fork() == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      setpgid(0, leader);
+      char one = 1;
+      (void)!write(ready[1], &one, 1);
+      for (;;) pause();
+    }
+    for (;;) pause();
+  }
+  char one;
+  (void)!read(ready[0], &one, 1);
+  close(ready[0]);
+  close(ready[1]);
+}
+
 // In the child between fork and exec: only async-signal-safe calls.
 [[noreturn]] void execChild(const SessionOptions& options, int slave) {
   setsid();
   if (options.controllingTerminal) ioctl(slave, TIOCSCTTY, 0);
+  if (options.likeAJob) keepGroupFromOrphaning();
   for (int sig = 1; sig < NSIG; ++sig) ::signal(sig, SIG_DFL);
   sigset_t none;
   sigemptyset(&none);
@@ -201,9 +229,9 @@ void PtySession::closeMaster() {
   master_ = -1;
 }
 
-int PtySession::unreadBytes() const {
+int PtySession::unreadInput() const {
   int n = 0;
-  if (master_ >= 0) ioctl(master_, FIONREAD, &n);
+  ioctl(slave_, FIONREAD, &n);
   return n;
 }
 

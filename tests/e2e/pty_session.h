@@ -39,6 +39,9 @@ struct SessionOptions {
   int stdoutFd = -1;  // -1: the pseudo-terminal
   int stderrFd = -1;  // -1: the pseudo-terminal
   bool controllingTerminal = true;
+  // Keeps the child's process group from being orphaned, as a shell's job is,
+  // so that SIGTSTP stops it (the kernel drops stop signals of orphaned groups).
+  bool likeAJob = false;
 };
 
 class PtySession {
@@ -81,8 +84,8 @@ class PtySession {
   void resize(int rows, int columns);
   // The terminal goes away under the running child.
   void closeMaster();
-  // Bytes waiting in the master that nobody has read.
-  int unreadBytes() const;
+  // Typed bytes that the child has not read yet.
+  int unreadInput() const;
 
   termios termiosAtStart() const { return startTermios_; }
   termios termiosNow() const;
