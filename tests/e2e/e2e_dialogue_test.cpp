@@ -249,6 +249,31 @@ TEST(TerminalSize, TwentyFourRows) {
   EXPECT_EQ(s.cursor(), (TerminalCursor{24, 27}));
 }
 
+// On a larger terminal the 80x25 picture stands in the top left corner.
+TEST(TerminalSize, LargerTerminal) {
+  PtySession s(SessionOptions{.rows = 30, .columns = 100});
+  ASSERT_TRUE(waitForPrompt(s, kFrequencyPrompt)) << joined(s.picture());
+  std::vector<std::string> expected;
+  for (const std::string& row : introductionPicture()) expected.push_back(padded(row, 100));
+  while (expected.size() < 30) expected.push_back(padded("", 100));
+  EXPECT_EQ(joined(s.picture()), joined(expected));
+  EXPECT_EQ(s.cursor(), (TerminalCursor{24, 27}));
+}
+
+// Shrunk to 24 rows under a running dialogue: the text area stays whole.
+TEST(TerminalSize, ShrinkToTwentyFourRows) {
+  PtySession s;
+  ASSERT_TRUE(waitForPrompt(s, kFrequencyPrompt));
+  s.send("\x14");
+  ASSERT_TRUE(s.waitForText(25, "10"));
+  s.screen().feed("\x1b[H\x1b[2J");
+  s.resize(24, 80);
+  std::vector<std::string> intro = introductionPicture();
+  intro.pop_back();
+  ASSERT_TRUE(s.waitFor([&] { return s.picture() == intro; })) << joined(s.picture());
+  EXPECT_EQ(s.cursor(), (TerminalCursor{24, 27}));
+}
+
 // A smaller terminal does not stop the dialogue from working.
 TEST(TerminalSize, SmallTerminalStillRunsAPass) {
   PtySession s(SessionOptions{.rows = 20, .columns = 60});
