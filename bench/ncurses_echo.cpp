@@ -1,4 +1,5 @@
-// For comparison only: the bytes an ordinary ncurses program writes to an
+// For comparison only (the same page as torvex shows for 14.2 MHz, a 3 ft
+// loop of 1 in conductor and 100 W): the bytes an ordinary ncurses program writes to an
 // xterm for the same results page (after a clear) and for echoing typed keys
 // one at a time, measured on a pseudo-terminal. Prints "name bytes" lines.
 #include <curses.h>
@@ -42,19 +43,19 @@ const std::vector<std::string> kPage = {
     "        Additional Resistance Loss =     0.000 milliohms",
     "                             Power =   100.000 watts",
     "                  Conductor Length =     9.425 feet",
-    "                Loop Circumference =    13.630 % wavelength,  49.066 degrees",
+    "                Loop Circumference =    13.628 % wavelength,  49.063 degrees",
     "                         Loop Area =     7.069 square feet",
-    "              Radiation Resistance =    68.238 milliohms",
-    "                   Loss Resistance =    35.371 milliohms",
-    "                        Efficiency =    65.860 %",
-    "                              Loss =    -1.814 dB (relative to 100% efficiency)",
-    "                   Loop Inductance =     2.310 uH",
+    "              Radiation Resistance =    68.665 milliohms",
+    "                   Loss Resistance =    35.373 milliohms",
+    "                        Efficiency =    66.000 %",
+    "                              Loss =    -1.805 dB (relative to 100% efficiency)",
+    "                   Loop Inductance =     2.095 uH",
     "           Distributed Capacitance =     7.728 pF",
-    "         Required Tuning Capacitor =    54.375 pF",
-    "               Capacitor Potential =  2995.286 volts",
-    "             Minimum Plate Spacing =    39.937 mils (X 0.001 inches)",
-    "                    Quality Factor =  1000.483",
-    "                         Bandwidth =    14.193 kHz",
+    "         Required Tuning Capacitor =    59.969 pF",
+    "               Capacitor Potential =  4097.228 volts",
+    "             Minimum Plate Spacing =    54.630 mils (X 0.001 inches)",
+    "                    Quality Factor =   898.212",
+    "                         Bandwidth =    15.809 kHz",
 };
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <functional>
 #include <string_view>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "console/keyboard.h"
@@ -19,7 +18,6 @@ namespace torvex::testing {
 
 class ScriptedKeyboard : public Keyboard {
  public:
-  struct Pause {};
 
   // How the screen cursor looked while a key was awaited.
   struct Wait {
@@ -33,7 +31,7 @@ class ScriptedKeyboard : public Keyboard {
   explicit ScriptedKeyboard(const Screen* screen = nullptr) : screen_(screen) {}
 
   ScriptedKeyboard& press(Key key) {
-    script_.push_back(key);
+    script_.push_back({key, true, {}});
     return *this;
   }
   ScriptedKeyboard& press(const std::vector<Key>& keys) {
@@ -46,13 +44,13 @@ class ScriptedKeyboard : public Keyboard {
     return *this;
   }
   ScriptedKeyboard& pause() {
-    script_.push_back(Pause{});
+    script_.push_back({Key{}, false, {}});
     return *this;
   }
   // Something to do (poke the screen, say) when the reader gets here; it
   // counts as a pause.
   ScriptedKeyboard& then(std::function<void()> action) {
-    script_.push_back(std::move(action));
+    script_.push_back({Key{}, false, std::move(action)});
     return *this;
   }
   // Keys with a pause after each one, so that none is typed ahead.
@@ -72,11 +70,11 @@ class ScriptedKeyboard : public Keyboard {
                         screen_->cursorShape});
     }
     if (script_.empty()) return Key::endOfInput();
-    Key key = std::get<Key>(script_.front());
+    Key key = script_.front().key;
     script_.pop_front();
     return key;
   }
-  bool keyWaiting() override { return !script_.empty() && std::holds_alternative<Key>(script_.front()); }
+  bool keyWaiting() override { return !script_.empty() && script_.front().isKey; }
   void discardKeys() override {
     ++discards_;
     while (keyWaiting()) script_.pop_front();
@@ -89,15 +87,20 @@ class ScriptedKeyboard : public Keyboard {
 
  private:
   void dropPauses() {
-    while (!script_.empty() && !std::holds_alternative<Key>(script_.front())) {
-      if (auto* action = std::get_if<Action>(&script_.front())) (*action)();
+    while (!script_.empty() && !script_.front().isKey) {
+      if (script_.front().action) script_.front().action();
       script_.pop_front();
     }
   }
 
   const Screen* screen_;
-  using Action = std::function<void()>;
-  std::deque<std::variant<Key, Pause, Action>> script_;
+  // A key, or a pause with an optional action.
+  struct Step {
+    Key key;
+    bool isKey;
+    std::function<void()> action;
+  };
+  std::deque<Step> script_;
   std::vector<Wait> waits_;
   int discards_ = 0;
 };

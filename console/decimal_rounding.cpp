@@ -1,0 +1,103 @@
+#include "console/decimal_rounding.h"
+
+#include <bit>
+#include <cmath>
+
+#include "console/wide_integer.h"
+
+namespace torvex {
+
+namespace {
+
+// significand × 2^exponent with the significand's top bit set.
+struct Binary64 {
+  uint64_t significand;
+  int exponent;
+};
+
+// Values from 10^39 up overflow a Single whatever the rounding; values
+// below 10^-46 lie under half the smallest subnormal and give 0.
+constexpr int overflowDecade = 39;
+constexpr int underflowDecade = -46;
+
+int decimalDigits(uint64_t value) {
+  int digits = 0;
+  for (; value; value /= 10) ++digits;
+  return digits;
+}
+
+void multiplyByPowerOfTen(WideInteger& value, int power) {
+  for (; power >= 9; power -= 9) value.multiplyBy(1000000000u);
+  uint32_t rest = 1;
+  for (; power > 0; --power) rest *= 10;
+  value.multiplyBy(rest);
+}
+
+// Divides by 10^power and tells whether anything was left over.
+bool divideByPowerOfTen(WideInteger& value, int power) {
+  bool remainder = false;
+  for (; power >= 9; power -= 9) remainder |= value.divideBy(1000000000u) != 0;
+  uint32_t rest = 1;
+  for (; power > 0; --power) rest *= 10;
+  remainder |= value.divideBy(rest) != 0;
+  return remainder;
+}
+
+// The top 64 bits of value, rounded to nearest, ties to even; `inexact`
+// tells whether something non-zero lay below the value itself.
+Binary64 roundTop64(const WideInteger& value, bool inexact) {
+  int length = value.bitLength();
+  if (length <= 64) {
+    return {value.bitsFrom(0) << (64 - length), length - 64};
+  }
+  int lowest = length - 64;
+  Binary64 result{value.bitsFrom(lowest), lowest};
+  bool half = value.bitsFrom(lowest - 1) & 1;
+  bool below = inexact || value.anyBitBelow(lowest - 1);
+  if (half && (below || (result.significand & 1))) {
+    if (++result.significand == 0) {
+      result.significand = uint64_t{1} << 63;
+      ++result.exponent;
+    }
+  }
+  return result;
+}
+
+Binary64 toBinary64(uint64_t significand, int exponent) {
+  WideInteger value(significand);
+  if (exponent >= 0) {
+    multiplyByPowerOfTen(value, exponent);
+    return roundTop64(value, false);
+  }
+  // Scale up first so that the quotient keeps at least 66 bits (16^n > 10^n).
+  int scale = 66 + 4 * -exponent - (std::bit_width(significand) - 1);
+  value.shiftLeft(scale);
+  bool remainder = divideByPowerOfTen(value, -exponent);
+  Binary64 result = roundTop64(value, remainder);
+  result.exponent -= scale;
+  return result;
+}
+
+double roundToDouble(Binary64 value) {
+  uint64_t kept = value.significand >> 11;
+  uint64_t dropped = value.significand & 0x7FF;
+  if (dropped > 0x400 || (dropped == 0x400 && (kept & 1))) ++kept;
+  return std::ldexp(static_cast<double>(kept), value.exponent + 11);
+}
+
+// From here on a double rounds to infinity as a Single (halfway between the
+// largest Single and 2^128, where the tie goes to the even 2^128).
+constexpr double singleOverflow = 0x1.ffffffp127;
+
+}  // namespace
+
+std::optional<float> decimalToSingle(uint64_t significand, int exponent) {
+  int digits = decimalDigits(significand);
+  if (digits - 1 + exponent >= overflowDecade) return std::nullopt;
+  if (digits + exponent <= underflowDecade) return 0.0f;
+  double value = roundToDouble(toBinary64(significand, exponent));
+  if (value >= singleOverflow) return std::nullopt;
+  return static_cast<float>(value);
+}
+
+}  // namespace torvex

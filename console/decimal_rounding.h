@@ -1,0 +1,16 @@
+// The value of significand × 10^exponent as a Single: the exact value is
+// rounded to a 64-bit significand, then to the nearest double, then to the
+// nearest Single, ties to even each time.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace torvex {
+
+// The Single nearest to the value by that chain of roundings; a value too
+// small for the smallest subnormal gives 0; nothing when the value is too
+// large for a Single. significand must be non-zero and below 10^19.
+std::optional<float> decimalToSingle(uint64_t significand, int exponent);
+
+}  // namespace torvex

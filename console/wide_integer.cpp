@@ -1,0 +1,78 @@
+#include "console/wide_integer.h"
+
+#include <bit>
+
+namespace torvex {
+
+WideInteger::WideInteger(uint64_t value) {
+  limbs_[0] = static_cast<uint32_t>(value);
+  limbs_[1] = static_cast<uint32_t>(value >> 32);
+  used_ = limbs_[1] ? 2 : limbs_[0] ? 1 : 0;
+}
+
+void WideInteger::multiplyBy(uint32_t factor) {
+  uint64_t carry = 0;
+  for (int i = 0; i < used_; ++i) {
+    uint64_t product = uint64_t{limbs_[i]} * factor + carry;
+    limbs_[i] = static_cast<uint32_t>(product);
+    carry = product >> 32;
+  }
+  if (carry && used_ < limbCount) limbs_[used_++] = static_cast<uint32_t>(carry);
+}
+
+uint32_t WideInteger::divideBy(uint32_t divisor) {
+  uint64_t remainder = 0;
+  for (int i = used_ - 1; i >= 0; --i) {
+    uint64_t part = (remainder << 32) | limbs_[i];
+    limbs_[i] = static_cast<uint32_t>(part / divisor);
+    remainder = part % divisor;
+  }
+  while (used_ > 0 && limbs_[used_ - 1] == 0) --used_;
+  return static_cast<uint32_t>(remainder);
+}
+
+void WideInteger::shiftLeft(int bits) {
+  if (used_ == 0 || bits <= 0) return;
+  int limbShift = bits / 32;
+  int bitShift = bits % 32;
+  int top = used_ + limbShift + 1;
+  if (top > limbCount) top = limbCount;
+  for (int i = top - 1; i >= 0; --i) {
+    int from = i - limbShift;
+    uint32_t high = from >= 0 && from < used_ ? limbs_[from] : 0;
+    uint32_t low = from >= 1 && from - 1 < used_ ? limbs_[from - 1] : 0;
+    limbs_[i] = bitShift ? (high << bitShift) | (low >> (32 - bitShift)) : high;
+  }
+  used_ = top;
+  while (used_ > 0 && limbs_[used_ - 1] == 0) --used_;
+}
+
+int WideInteger::bitLength() const {
+  if (used_ == 0) return 0;
+  return (used_ - 1) * 32 + std::bit_width(limbs_[used_ - 1]);
+}
+
+uint64_t WideInteger::bitsFrom(int lowest) const {
+  uint64_t result = 0;
+  for (int bit = 0; bit < 64; bit += 32) {
+    int position = lowest + bit;
+    int limb = position / 32;
+    int offset = position % 32;
+    uint64_t low = limb < used_ ? limbs_[limb] : 0;
+    uint64_t high = limb + 1 < used_ ? limbs_[limb + 1] : 0;
+    uint64_t piece = ((high << 32 | low) >> offset) & 0xFFFFFFFFu;
+    result |= piece << bit;
+  }
+  return result;
+}
+
+bool WideInteger::anyBitBelow(int position) const {
+  int limb = position / 32;
+  for (int i = 0; i < limb && i < used_; ++i) {
+    if (limbs_[i]) return true;
+  }
+  int offset = position % 32;
+  return limb < used_ && offset && (limbs_[limb] & ((1u << offset) - 1));
+}
+
+}  // namespace torvex
