@@ -188,8 +188,10 @@ TEST_P(Faults, ReportWaitForAKeyAndEndWithStatusOne) {
   ASSERT_TRUE(answer(s, kDiameterPrompt, a.diameter));
   ASSERT_TRUE(answer(s, kConductorPrompt, a.conductor));
   ASSERT_TRUE(answer(s, kLossPrompt, a.loss));
-  ASSERT_TRUE(answer(s, kPowerPrompt, a.power));
+  // An Enter typed ahead of the key pause is dropped: it does not end it.
+  ASSERT_TRUE(answer(s, kPowerPrompt, a.power + "\r"));
   ASSERT_TRUE(s.waitForText(25, kHitAnyKey)) << joined(s.picture());
+  s.pump(200ms);
   EXPECT_EQ(s.row(21), padded(std::string(kPowerPrompt) + a.power));
   EXPECT_EQ(s.row(22), padded(""));
   EXPECT_TRUE(isFailureLine(s.row(23), c.message)) << s.row(23);

@@ -188,6 +188,20 @@ TEST(Break, CtrlCInTheMiddleOfTheText) {
   EXPECT_EQ(terminalRestoredProblems(s), "");
 }
 
+// Keys typed behind the break are dropped; only a key after the pause ends it.
+TEST(Break, KeysTypedAheadOfThePauseAreDropped) {
+  PtySession s;
+  ASSERT_TRUE(waitForPrompt(s, kFrequencyPrompt));
+  s.send("14\x03xyz\r");
+  ASSERT_TRUE(s.waitForText(25, kHitAnyKey)) << joined(s.picture());
+  s.pump(200ms);
+  EXPECT_TRUE(s.running());
+  EXPECT_EQ(s.row(24), padded(std::string(kFrequencyPrompt) + "14*Break*"));
+  auto status = s.pressUntilExit("x");
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, ExitStatus::code(0));
+}
+
 // Ctrl-C typed while the results page is printed waits for the next line
 // input: the page is complete and the break stands behind the question.
 TEST(Break, CtrlCTypedAheadOfTheRepeatQuestion) {
