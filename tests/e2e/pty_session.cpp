@@ -31,21 +31,23 @@ using Clock = std::chrono::steady_clock;
 // A group is orphaned unless one of its members has a parent in another
 // group of the same session. A helper in a group of its own gets a child that
 // joins the session leader's group and waits there; both go when the leader
-// ends.
-void keepGroupFromOrphaning() {
+// ends. The helper reports both process ids on `report`.
+void keepGroupFromOrphaning(int report) {
   pid_t leader = getpid();
   int ready[2];
   if (pipe(ready) != 0) return;
   if (fork() == 0) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     setpgid(0, 0);
-    if (fork() == 0) {
+    pid_t helpers[2] = {getpid(), fork()};
+    if (helpers[1] == 0) {
       prctl(PR_SET_PDEATHSIG, SIGKILL);
       setpgid(0, leader);
       char one = 1;
       (void)!write(ready[1], &one, 1);
       for (;;) pause();
     }
+    (void)!write(report, helpers, sizeof helpers);
     for (;;) pause();
   }
   char one;
@@ -55,10 +57,10 @@ void keepGroupFromOrphaning() {
 }
 
 // In the child between fork and exec: only async-signal-safe calls.
-[[noreturn]] void execChild(const SessionOptions& options, int slave) {
+[[noreturn]] void execChild(const SessionOptions& options, int slave, int report) {
   setsid();
   if (options.controllingTerminal) ioctl(slave, TIOCSCTTY, 0);
-  if (options.likeAJob) keepGroupFromOrphaning();
+  if (options.likeAJob) keepGroupFromOrphaning(report);
   for (int sig = 1; sig < NSIG; ++sig) ::signal(sig, SIG_DFL);
   sigset_t none;
   sigemptyset(&none);
@@ -99,16 +101,32 @@ PtySession::PtySession(SessionOptions options) : screen_(options.rows, options.c
 }
 
 void PtySession::startChild(const SessionOptions& options) {
+  int report[2] = {-1, -1};
+  if (options.likeAJob) {
+    // The helpers outlive torvex by a moment; they come back to this process
+    // to be reaped instead of staying behind as zombies.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    if (pipe2(report, O_CLOEXEC) != 0) fail("pipe");
+  }
   pid_ = fork();
   if (pid_ < 0) fail("fork");
-  if (pid_ == 0) execChild(options, slave_);
+  if (pid_ == 0) execChild(options, slave_, report[1]);
+  if (options.likeAJob) {
+    close(report[1]);
+    if (read(report[0], helpers_, sizeof helpers_) != sizeof helpers_) fail("helpers");
+    close(report[0]);
+  }
 }
 
 PtySession::~PtySession() {
   if (pid_ > 0 && !status_) {
     kill(pid_, SIGKILL);
-    kill(pid_, SIGCONT);
     waitpid(pid_, nullptr, 0);
+  }
+  for (pid_t helper : helpers_) {
+    if (helper <= 0) continue;
+    kill(helper, SIGKILL);
+    waitpid(helper, nullptr, 0);
   }
   if (master_ >= 0) close(master_);
   if (slave_ >= 0) close(slave_);

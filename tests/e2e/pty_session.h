@@ -98,6 +98,7 @@ class PtySession {
   int master_ = -1;
   int slave_ = -1;
   pid_t pid_ = -1;
+  pid_t helpers_[2] = {-1, -1};  // with likeAJob
   std::optional<ExitStatus> status_;
   termios startTermios_{};
   std::string raw_;
