@@ -2,9 +2,13 @@
 // the PC editing keys, insert and overwrite mode, the bell, and the break.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
+#include "console/edit_keys.h"
+#include "console/edit_line.h"
 #include "console/keyboard.h"
 
 namespace torvex {
@@ -20,8 +24,30 @@ class LineEditor {
   std::string editLine();
 
  private:
+  // Typed characters are taken in batches of at most this many and the
+  // screen is brought up to date once per batch.
+  static constexpr std::size_t kBatchSize = 16;
+
+  Key awaitKey();
+  void act(EditKey action);
+  std::string finishLine();
+
+  void putBatch();
+  void putIn(std::string_view characters);
+  void redisplay(const LineChange& change);
+
+  void stepLeft();
+  void stepRight();
+  void moveHome();
+  void moveToEnd();
+  void rewriteToEnd();
+  void settlePendingWrap();
+  void moveBack(std::size_t cells);
+
   Console& console_;
   Keyboard& keyboard_;
+  EditLine line_;
+  std::string batch_;
 };
 
 }  // namespace torvex

@@ -3,38 +3,37 @@
 // Single, "%" in front of a value that does not fit.
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/console.h"
+#include "console/decimal_form.h"
 
 namespace torvex {
 
 using NumberTemplate = std::string_view;
 
+constexpr int kMaxFieldWidth = 24;
+
 struct DigitField {
-  int before = 0;
+  int before = 0;  // "#" left of the point
   bool hasPoint = false;
-  int decimals = 0;
+  int decimals = 0;  // "#" right of the point
   int width() const { return before + (hasPoint ? 1 : 0) + decimals; }
+  bool operator==(const DigitField&) const = default;
 };
 
-struct DecimalForm {
-  bool negative = false;
-  std::string digits = "0";  // 1 to 16 digits, no trailing zeros
-  int point = 0;             // value = 0.d1d2...dn x 10^point
-  bool operator==(const DecimalForm&) const = default;
-};
-
-// The exact value of `value` rounded half up to 16 significant digits.
-DecimalForm decimalForm(float value);
-
-// The text that `field` prints for `value`.
+// The text that `field` prints for `value`: exactly the field's width when the
+// value fits, else "%" and the whole number, or "%" and an exponent form when
+// it is more than four characters too wide.
 std::string formatField(const DigitField& field, float value);
 
+// One template statement: begin, then printValue for every value but the
+// last, then printLastValue. Each value takes the next field; when the text
+// runs out the next value starts it again from its first character.
 class TemplateLine {
  public:
   explicit TemplateLine(Console& console) : console_(console) {}
@@ -44,6 +43,7 @@ class TemplateLine {
 
  private:
   void scanToField();
+  void printLiteral(std::size_t from, std::size_t to);
 
   Console& console_;
   std::string text_;
@@ -52,6 +52,7 @@ class TemplateLine {
   bool fieldSeen_ = false;
 };
 
+// Prints `text` with `values` in its fields and ends the line.
 void printTemplateLine(Console& console, NumberTemplate text, std::initializer_list<float> values);
 
 }  // namespace torvex

@@ -3,6 +3,8 @@
 // characters as their code page 437 codes.
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,14 +23,17 @@ class KeyDecoder {
   // (a lone Escape, say): the reader waits a short time for more.
   bool incomplete() const;
   // No further byte came within that time: take the held bytes as they stand
-  // (a lone Escape becomes the Esc key).
+  // (a lone Escape becomes the Esc key). Afterwards nothing is held back.
   void timeOut();
   // Forget everything held.
   void clear();
 
  private:
-  std::string held_;
-  bool timedOut_ = false;
+  std::string_view unread() const;
+
+  std::string held_;       // bytes fed and not yet decoded, from start_ on
+  std::size_t start_ = 0;
+  std::deque<Key> ready_;  // keys decoded by timeOut, taken before held_
 };
 
 }  // namespace torvex

@@ -1,0 +1,119 @@
+// Figures measured on the real binary: passes per second from a redirected
+// input file, the time from start to the first prompt on a pseudo-terminal,
+// and the peak memory of a run.
+#include "process_figures.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "figures.h"
+
+namespace torvex::bench {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string batchInput(int passes) {
+  std::string input;
+  for (int i = 0; i < passes; ++i) {
+    input += "14.2\n3\n1\n\n100\n";
+    input += i + 1 < passes ? "y\n" : "n\n";
+  }
+  return input;
+}
+
+// Runs the binary with standard input from `inputPath` and standard output to
+// /dev/null, with no controlling terminal. Returns seconds and peak KiB.
+bool runBatch(const char* binary, const std::string& inputPath, double& seconds, long& peakKiB) {
+  auto start = Clock::now();
+  pid_t child = fork();
+  if (child == 0) {
+    setsid();
+    int in = open(inputPath.c_str(), O_RDONLY);
+    int out = open("/dev/null", O_WRONLY);
+    dup2(in, 0);
+    dup2(out, 1);
+    char* argv[] = {const_cast<char*>(binary), nullptr};
+    char* envp[] = {nullptr};
+    execve(binary, argv, envp);
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  peakKiB = usage.ru_maxrss;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Seconds from fork to the first prompt's "? " on the terminal.
+double startUpSeconds(const char* binary) {
+  int master = -1;
+  winsize size{25, 80, 0, 0};
+  auto start = Clock::now();
+  pid_t child = forkpty(&master, nullptr, nullptr, &size);
+  if (child == 0) {
+    char* argv[] = {const_cast<char*>(binary), nullptr};
+    char* envp[] = {nullptr};
+    execve(binary, argv, envp);
+    _exit(127);
+  }
+  std::string seen;
+  double seconds = -1;
+  char buffer[4096];
+  while (seconds < 0) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 5000) <= 0) break;
+    ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) break;
+    seen.append(buffer, std::size_t(n));
+    if (seen.find("Enter frequency in MHz. ? ") != std::string::npos)
+      seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  kill(child, SIGTERM);
+  close(master);
+  waitpid(child, nullptr, 0);
+  return seconds;
+}
+
+}  // namespace
+
+void measureProcessFigures(const char* binary) {
+  const int passes = 20000;
+  std::string path = "/tmp/torvex-bench-input-" + std::to_string(getpid());
+  FILE* file = std::fopen(path.c_str(), "w");
+  std::string input = batchInput(passes);
+  std::fwrite(input.data(), 1, input.size(), file);
+  std::fclose(file);
+
+  double best = 1e9;
+  long peakKiB = 0;
+  for (int run = 0; run < 3; ++run) {
+    double seconds = 0;
+    if (!runBatch(binary, path, seconds, peakKiB)) std::fprintf(stderr, "batch run failed\n");
+    best = std::min(best, seconds);
+  }
+  std::remove(path.c_str());
+  addFigure({"batch passes per second (redirected)", passes / best, "passes/s", 50000, false, ""});
+  addFigure({"peak memory (batch run)", double(peakKiB), "KiB", 0, true, ""});
+
+  std::vector<double> times;
+  for (int run = 0; run < 9; ++run) times.push_back(startUpSeconds(binary) * 1e3);
+  std::sort(times.begin(), times.end());
+  addFigure({"start-up to the first prompt (median of 9)", times[times.size() / 2], "ms", 0, true, ""});
+}
+
+}  // namespace torvex::bench

@@ -1,0 +1,146 @@
+// Bytes written to the terminal for the screens and edits a user sees most:
+// the introduction, the results page with its repeat question, typing a
+// 40-character answer, an edit in the middle of it and Esc on it. The same
+// figures of an ordinary ncurses program are shown beside them.
+#include "terminal_figures.h"
+
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <string>
+
+#include "console/console.h"
+#include "console/line_editor.h"
+#include "console/program_end.h"
+#include "dialogue/program_flow.h"
+#include "figures.h"
+#include "platform/terminal_renderer.h"
+
+namespace torvex::bench {
+
+namespace {
+
+// Keys typed one at a time; before each wait the renderer brings the
+// terminal up to date, and the bytes it writes are counted under the label
+// of the key that follows (the bytes show what the keys before it did).
+class MeasuringKeyboard : public Keyboard {
+ public:
+  MeasuringKeyboard(Screen& screen, TerminalRenderer& renderer, StringSink& sink)
+      : screen_(screen), renderer_(renderer), sink_(sink) {}
+
+  void type(std::string_view keys, const std::string& label = "") {
+    for (unsigned char c : keys) press(Key::character(c), label);
+  }
+  void press(Key key, const std::string& label = "") { script_.push_back({key, label}); }
+
+  Key waitKey() override {
+    std::size_t before = sink_.text.size();
+    renderer_.present(screen_);
+    std::size_t written = sink_.text.size() - before;
+    if (script_.empty()) return Key::endOfInput();
+    Entry entry = script_.front();
+    script_.pop_front();
+    if (!entry.label.empty()) bytes[entry.label] += written;
+    return entry.key;
+  }
+  bool keyWaiting() override { return false; }
+  void discardKeys() override {}
+  void shortPause() override {}
+
+  std::map<std::string, std::size_t> bytes;
+
+ private:
+  struct Entry {
+    Key key;
+    std::string label;
+  };
+  Screen& screen_;
+  TerminalRenderer& renderer_;
+  StringSink& sink_;
+  std::deque<Entry> script_;
+};
+
+std::map<std::string, std::size_t> torvexBytes() {
+  std::map<std::string, std::size_t> all;
+  {
+    Screen screen;
+    StringSink terminal, output;
+    TerminalRenderer renderer(terminal);
+    Console console(screen, output, Console::Mode::screen);
+    MeasuringKeyboard keyboard(screen, renderer, terminal);
+    keyboard.type("1", "introduction");
+    keyboard.type("4.2\r3\r1\r\r100\r");
+    keyboard.type("n", "results page");
+    keyboard.type("\r");
+    try {
+      runProgramFlow(console, keyboard);
+    } catch (const NormalEnd&) {
+    }
+    all.merge(keyboard.bytes);
+  }
+  {
+    Screen screen;
+    StringSink terminal, output;
+    TerminalRenderer renderer(terminal);
+    Console console(screen, output, Console::Mode::screen);
+    MeasuringKeyboard keyboard(screen, renderer, terminal);
+    console.clearScreen();
+    console.writeText("Enter frequency in MHz. ? ");
+    std::string answer = "abcdefghijklmnopqrstuvwxyz0123456789ABCD";
+    keyboard.type(answer.substr(0, 1));
+    keyboard.type(answer.substr(1), "typing 40");
+    for (int i = 0; i < 20; ++i) keyboard.press(Key::named(SpecialKey::left), i == 0 ? "typing 40" : "");
+    keyboard.press(Key::character(8));
+    keyboard.press(Key::named(SpecialKey::end), "mid-line edit");
+    keyboard.type("x");
+    keyboard.press(Key::character(27));
+    keyboard.type("\r", "Esc");
+    LineEditor editor(console, keyboard);
+    editor.editLine();
+    all.merge(keyboard.bytes);
+  }
+  return all;
+}
+
+std::map<std::string, std::size_t> ncursesBytes() {
+  std::map<std::string, std::size_t> all;
+#ifdef TORVEX_NCURSES_ECHO
+  if (FILE* pipe = popen("TERM=xterm " TORVEX_NCURSES_ECHO, "r")) {
+    char name[64];
+    std::size_t bytes = 0;
+    while (std::fscanf(pipe, "%63s %zu", name, &bytes) == 2) all[name] = bytes;
+    pclose(pipe);
+  }
+#endif
+  return all;
+}
+
+std::string besideNcurses(double ours, const std::map<std::string, std::size_t>& ncurses,
+                          const char* name) {
+  auto found = ncurses.find(name);
+  if (found == ncurses.end() || found->second == 0) return "";
+  char note[96];
+  std::snprintf(note, sizeof note, "(ncurses %zu bytes; ratio %.2f)", found->second,
+                ours / double(found->second));
+  return note;
+}
+
+}  // namespace
+
+void measureTerminalFigures() {
+  std::map<std::string, std::size_t> ours = torvexBytes();
+  std::map<std::string, std::size_t> ncurses = ncursesBytes();
+  double page = double(ours["results page"]);
+  double typing = double(ours["typing 40"]);
+  addFigure({"terminal bytes: introduction", double(ours["introduction"]), "bytes", 0, true, ""});
+  addFigure({"terminal bytes: results page + question", page, "bytes", 976, true,
+             besideNcurses(page, ncurses, "results_page")});
+  addFigure({"terminal bytes: typing 40 characters", typing / 40, "bytes/char", 1.5, true,
+             besideNcurses(typing, ncurses, "typing_40")});
+  // Backspace at position 20 of 40: 20 characters move and one cell blanks.
+  addFigure({"terminal bytes: Backspace mid-line", double(ours["mid-line edit"]), "bytes", 21 + 16,
+             true, ""});
+  addFigure({"terminal bytes: Esc on 40 characters", double(ours["Esc"]), "bytes", 0, true, ""});
+}
+
+}  // namespace torvex::bench

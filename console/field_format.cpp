@@ -1,0 +1,100 @@
+// Formatting one value for one digit field.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "console/decimal_form.h"
+#include "console/number_template.h"
+
+namespace torvex {
+
+namespace {
+
+// The printed text of one field, built in place. The longest is a field of
+// 24 that overflows by 4 with "%": 29 characters.
+class FieldText {
+ public:
+  void add(char c) { text_[size_++] = c; }
+  void add(int count, char c) {
+    for (int i = 0; i < count; ++i) text_[size_++] = c;
+  }
+  // `count` places filled with `digits` from index `from` on, and "0" where
+  // they run out.
+  void addPlaces(const DigitString& digits, int from, int count) {
+    int available = std::clamp(static_cast<int>(digits.size()) - from, 0, count);
+    for (int i = 0; i < available; ++i) text_[size_++] = digits[from + i];
+    add(count - available, '0');
+  }
+  std::string text() const { return std::string(text_, size_); }
+
+ private:
+  char text_[48];
+  int size_ = 0;
+};
+
+// "." and `decimals` places: the zeros right of the point, the digits not
+// used before it, then zeros.
+void addDecimalPart(FieldText& out, const DecimalForm& form, int integerDigits, int decimals) {
+  out.add('.');
+  int zeros = form.point < 0 ? std::min(-form.point, decimals) : 0;
+  out.add(zeros, '0');
+  out.addPlaces(form.digits, integerDigits, decimals - zeros);
+}
+
+// "%", the sign place, the digits with the point after the places before it
+// (all but one of the field's, and at least one), and the power of ten with
+// its sign and at least two digits.
+std::string exponentForm(const DigitField& field, const DecimalForm& exact) {
+  int before = std::max(field.before - 1, 1);
+  DecimalForm form = roundedTo(exact, before + field.decimals);
+  FieldText out;
+  out.add('%');
+  out.add(form.negative ? '-' : ' ');
+  out.addPlaces(form.digits, 0, before);
+  if (field.hasPoint) out.add('.');
+  out.addPlaces(form.digits, before, field.decimals);
+  int exponent = form.point - before;
+  out.add('E');
+  out.add(exponent < 0 ? '-' : '+');
+  exponent = std::abs(exponent);
+  if (exponent >= 100) out.add(static_cast<char>('0' + exponent / 100));
+  out.add(static_cast<char>('0' + exponent / 10 % 10));
+  out.add(static_cast<char>('0' + exponent % 10));
+  return out.text();
+}
+
+std::string nonFiniteText(float value) {
+  if (std::isnan(value)) return "%NAN";
+  return std::signbit(value) ? "%-INF" : "%INF";
+}
+
+}  // namespace
+
+std::string formatField(const DigitField& field, float value) {
+  if (!std::isfinite(value)) return nonFiniteText(value);
+  const DecimalForm exact = decimalForm(value);
+  int keep = exact.point + field.decimals;
+  // Below a tenth of the last place nothing is rounded: the value shows as zeros.
+  const DecimalForm form = keep >= 0 ? roundedTo(exact, keep) : exact;
+  int integerDigits = form.point > 0 && !form.isZero() ? form.point : 0;
+  int sign = form.negative ? 1 : 0;
+  int over = integerDigits + sign - field.before;
+  if (over > 4) return exponentForm(field, exact);
+
+  FieldText out;
+  if (over <= 0) {
+    bool leadingZero = integerDigits == 0 && over < 0;
+    out.add(-over - (leadingZero ? 1 : 0), ' ');
+    if (sign) out.add('-');
+    if (leadingZero) out.add('0');
+  } else {
+    out.add('%');
+    if (sign) out.add('-');
+  }
+  out.addPlaces(form.digits, 0, integerDigits);
+  if (field.hasPoint) addDecimalPart(out, form, integerDigits, field.decimals);
+  return out.text();
+}
+
+}  // namespace torvex

@@ -1,0 +1,84 @@
+// Arbitrary bytes through the key decoder, whole and in arbitrary pieces.
+// The first byte of the input chooses the pieces; the rest is the stream.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "platform/key_decoder.h"
+
+namespace {
+
+using torvex::Key;
+using torvex::KeyDecoder;
+using torvex::SpecialKey;
+
+void check(bool condition) {
+  if (!condition) std::abort();
+}
+
+void takeKeys(KeyDecoder& decoder, std::vector<Key>& keys) {
+  while (std::optional<Key> key = decoder.next()) keys.push_back(*key);
+}
+
+// Times out and checks that nothing stays held afterwards.
+void finish(KeyDecoder& decoder, std::vector<Key>& keys) {
+  decoder.timeOut();
+  check(!decoder.incomplete());
+  takeKeys(decoder, keys);
+  decoder.timeOut();
+  check(!decoder.next());
+}
+
+// A key as the decoder may hand it out.
+void checkKey(const Key& key) {
+  check(key.kind != Key::Kind::endOfInput);
+  if (key.kind == Key::Kind::character) {
+    check(key.special == SpecialKey::unknown && key.modifiers == 0);
+    return;
+  }
+  check(key.modifiers <= 7);
+  if (key.special == SpecialKey::function) check(key.code >= 1 && key.code <= 12);
+  else if (key.special == SpecialKey::altCharacter) check(key.modifiers == torvex::kAlt);
+  else check(key.code == 0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  std::uint32_t seed = data[0];
+  const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+
+  KeyDecoder whole;
+  std::vector<Key> wholeKeys;
+  whole.feed(bytes);
+  takeKeys(whole, wholeKeys);
+  finish(whole, wholeKeys);
+
+  KeyDecoder pieces;
+  std::vector<Key> pieceKeys;
+  for (std::size_t at = 0; at < bytes.size();) {
+    seed = seed * 1103515245u + 12345u;
+    const std::size_t length = 1 + (seed >> 16) % 8;
+    pieces.feed(bytes.substr(at, length));
+    at += length;
+    takeKeys(pieces, pieceKeys);
+    // Nothing left waiting means a time-out now would change nothing.
+    if (!pieces.incomplete()) {
+      const std::size_t before = pieceKeys.size();
+      pieces.timeOut();
+      takeKeys(pieces, pieceKeys);
+      check(pieceKeys.size() == before);
+    }
+  }
+  finish(pieces, pieceKeys);
+
+  check(pieceKeys == wholeKeys);
+  check(wholeKeys.size() <= bytes.size());
+  check(bytes.empty() || !wholeKeys.empty());
+  for (const Key& key : wholeKeys) checkKey(key);
+  return 0;
+}

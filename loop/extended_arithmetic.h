@@ -1,0 +1,78 @@
+// The arithmetic of the loop model: operations in the x87 extended format
+// (64-bit significand) with the faults checked where they happen, and the
+// rounding of a result to a Single when it is stored. A fault ends the run
+// through failProgram with the location of the failing operation.
+//
+// The operations are inline so that a step's intermediate values stay in the
+// x87 registers; only the reports of a fault are out of line.
+#pragma once
+
+#include <cmath>
+#include <limits>
+
+#include "console/program_end.h"
+
+namespace torvex {
+
+using Extended = long double;
+static_assert(std::numeric_limits<Extended>::digits == 64,
+              "the loop model needs the x87 extended format");
+
+[[noreturn]] void failOverflow(FailureLocation at);
+[[noreturn]] void failDivisionByZero(FailureLocation at);
+[[noreturn]] void failIllegalFunctionCall(FailureLocation at);
+
+// An infinity or a not-a-number in the middle of a step: the invalid or
+// overflowing operation it came from.
+inline Extended checked(Extended result, FailureLocation at) {
+  if (!std::isfinite(result)) [[unlikely]] failOverflow(at);
+  return result;
+}
+
+// dividend / divisor. A finite non-zero dividend over zero is "Division by
+// zero"; zero over zero is "Overflow".
+inline Extended divide(Extended dividend, Extended divisor, FailureLocation at) {
+  if (divisor == 0) [[unlikely]] {
+    if (dividend == 0 || std::isnan(dividend)) failOverflow(at);
+    failDivisionByZero(at);
+  }
+  return checked(dividend / divisor, at);
+}
+
+// base to the power 2, formed as 2^(2 log2 base); 0 for a zero base.
+// A negative base is "Illegal function call".
+inline Extended squared(Extended base, FailureLocation at) {
+  if (base < 0) [[unlikely]] failIllegalFunctionCall(at);
+  if (base == 0) return 0;
+  Extended exponent = 2 * log2l(base);
+  return checked(exp2l(exponent), at);
+}
+
+// ln x; x zero or negative is "Illegal function call".
+inline Extended naturalLog(Extended x, FailureLocation at) {
+  if (!(x > 0)) [[unlikely]] failIllegalFunctionCall(at);
+  return checked(logl(x), at);
+}
+
+// ln x / ln 10, each in the extended format.
+inline Extended commonLog(Extended x, FailureLocation at) {
+  const Extended ln10 = 0x9.35d8dddaaa8ac17p-2L;  // logl(10): ln 10 rounded to 64 bits
+  return naturalLog(x, at) / ln10;
+}
+
+// The square root; a negative x (not -0) is "Illegal function call".
+inline Extended squareRoot(Extended x, FailureLocation at) {
+  if (x < 0) [[unlikely]] failIllegalFunctionCall(at);
+  return checked(sqrtl(x), at);
+}
+
+// x rounded to nearest (ties to even) as a Single. A result that rounds past
+// the largest Single, or one that is not a number, is "Overflow". Tiny
+// results become subnormals or zero without a fault.
+inline float store(Extended x, FailureLocation at) {
+  float stored = static_cast<float>(x);
+  if (std::isnan(x) || std::isinf(stored)) [[unlikely]] failOverflow(at);
+  return stored;
+}
+
+}  // namespace torvex

@@ -1,0 +1,73 @@
+#include "platform/fd_output.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "console/program_end.h"
+#include "platform/signals.h"
+#include "platform/waiting.h"
+
+namespace torvex {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 16384;
+// A terminal takes at least this much once poll calls it writable.
+constexpr std::size_t kBoundedPiece = 256;
+
+void throwIfEnding() {
+  if (int signal = signals::ending()) throw SignalEnding{signal};
+}
+
+}  // namespace
+
+void FdSink::write(std::string_view bytes) {
+  throwIfEnding();
+  held_.append(bytes);
+  if (held_.size() >= kBufferSize) flush();
+}
+
+void FdSink::flush() {
+  std::size_t done = 0;
+  while (done < held_.size()) {
+    waitFor(fd_, POLLOUT, -1, throwIfEnding);
+    ssize_t n = ::write(fd_, held_.data() + done, held_.size() - done);
+    if (n >= 0) {
+      done += static_cast<std::size_t>(n);
+      written_ += static_cast<std::uint64_t>(n);
+      continue;
+    }
+    int error = errno;
+    if (error == EINTR || error == EAGAIN) continue;
+    held_.clear();
+    if (error == EPIPE) throw SignalEnding{SIGPIPE};
+    if (device_ == Device::terminal && (error == EIO || error == ENXIO)) throw SignalEnding{SIGHUP};
+    throw OutputFailure{error};
+  }
+  held_.clear();
+}
+
+void FdSink::flushWithin(int timeoutMs) {
+  if (writeWithin(fd_, held_, timeoutMs)) written_ += held_.size();
+  held_.clear();
+}
+
+bool writeWithin(int fd, std::string_view bytes, int timeoutMs) {
+  while (!bytes.empty()) {
+    pollfd out{fd, POLLOUT, 0};
+    int ready = poll(&out, 1, timeoutMs);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || !(out.revents & POLLOUT)) return false;
+    ssize_t n = ::write(fd, bytes.data(), std::min(bytes.size(), kBoundedPiece));
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace torvex

@@ -1,0 +1,46 @@
+// Buffered output to a file descriptor: the display terminal or standard
+// output. Bytes wait in memory until flush (before every key wait) or until
+// the buffer is full.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/byte_sink.h"
+
+namespace torvex {
+
+class FdSink : public ByteSink {
+ public:
+  // A terminal that fails with EIO has gone away; that ends the run as a
+  // hang-up. Elsewhere a failure is an output failure.
+  enum class Device { stream, terminal };
+
+  FdSink(int fd, Device device) : fd_(fd), device_(device) {}
+
+  // Throws SignalEnding when an ending signal has come.
+  void write(std::string_view bytes) override;
+  // Writes everything held, waiting as long as the device needs. Throws
+  // SignalEnding (an ending signal, a broken pipe, a hang-up) or
+  // OutputFailure.
+  void flush();
+  // Writes what the device takes within `timeoutMs` of no progress and
+  // drops the rest; never throws.
+  void flushWithin(int timeoutMs);
+
+  int fd() const { return fd_; }
+  std::uint64_t bytesWritten() const { return written_; }
+
+ private:
+  int fd_;
+  Device device_;
+  std::string held_;
+  std::uint64_t written_ = 0;
+};
+
+// Writes `bytes` to `fd` in pieces, giving up when the descriptor takes
+// nothing for `timeoutMs`. Returns whether all of it was written.
+bool writeWithin(int fd, std::string_view bytes, int timeoutMs);
+
+}  // namespace torvex

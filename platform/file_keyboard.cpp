@@ -1,0 +1,74 @@
+#include "platform/file_keyboard.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include "platform/waiting.h"
+
+namespace torvex {
+
+namespace {
+constexpr std::size_t kReadSize = 4096;
+constexpr int kShortPauseMs = 100;
+}  // namespace
+
+// Reads more bytes when all held ones are taken; `block` waits for them.
+// Returns whether a byte is held.
+bool FileKeyboard::fill(bool block) {
+  if (next_ < held_.size()) return true;
+  held_.clear();
+  next_ = 0;
+  while (!ended_) {
+    short ready = waitFor(fd_, POLLIN, block ? -1 : 0, [this] { hooks_.actOnSignals(); });
+    if (ready == 0) return false;
+    char bytes[kReadSize];
+    ssize_t n = read(fd_, bytes, sizeof bytes);
+    if (n > 0) {
+      held_.assign(bytes, static_cast<std::size_t>(n));
+      return true;
+    }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    ended_ = true;
+  }
+  return false;
+}
+
+// The next byte as a key; none for the line feed of a CR LF pair.
+std::optional<Key> FileKeyboard::takeByte() {
+  auto byte = static_cast<std::uint8_t>(held_[next_++]);
+  bool pairedLineFeed = byte == '\n' && afterCarriageReturn_;
+  afterCarriageReturn_ = byte == '\r';
+  if (pairedLineFeed) return std::nullopt;
+  return Key::character(byte == '\n' ? '\r' : byte);
+}
+
+// The picture is brought up to date only when the wait would block.
+Key FileKeyboard::waitKey() {
+  hooks_.actOnSignals();
+  if (next_ >= held_.size() && !ended_) hooks_.beforeWait();
+  while (fill(true)) {
+    if (std::optional<Key> key = takeByte()) return *key;
+  }
+  return Key::endOfInput();
+}
+
+bool FileKeyboard::keyWaiting() {
+  while (fill(false)) {
+    if (held_[next_] != '\n' || !afterCarriageReturn_) return true;
+    takeByte();
+  }
+  return ended_;
+}
+
+void FileKeyboard::discardKeys() {
+  held_.clear();
+  next_ = 0;
+}
+
+void FileKeyboard::shortPause() {
+  hooks_.beforeWait();
+  waitFor(-1, 0, kShortPauseMs, [this] { hooks_.actOnSignals(); });
+}
+
+}  // namespace torvex

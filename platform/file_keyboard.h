@@ -1,0 +1,37 @@
+// Keys from a standard input that is not a terminal: every byte is a key as
+// it stands, except that a line feed ends the line like a carriage return
+// and a carriage return with a line feed right behind it is one line end.
+// The end of the input (or a read error) is Key::endOfInput, for good.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "console/keyboard.h"
+#include "platform/wait_hooks.h"
+
+namespace torvex {
+
+class FileKeyboard : public Keyboard {
+ public:
+  FileKeyboard(int fd, WaitHooks& hooks) : fd_(fd), hooks_(hooks) {}
+
+  Key waitKey() override;
+  bool keyWaiting() override;
+  // Drops the bytes read already and not yet taken; nothing more is read.
+  void discardKeys() override;
+  void shortPause() override;
+
+ private:
+  bool fill(bool block);
+  std::optional<Key> takeByte();
+
+  int fd_;
+  WaitHooks& hooks_;
+  std::string held_;
+  std::size_t next_ = 0;
+  bool afterCarriageReturn_ = false;
+  bool ended_ = false;
+};
+
+}  // namespace torvex

@@ -1,0 +1,330 @@
+#include "platform/key_decoder.h"
+
+#include <algorithm>
+
+#include "platform/cp437.h"
+
+namespace torvex {
+
+namespace {
+
+constexpr unsigned char kEscape = 0x1B;
+// A control sequence still without its final byte after this many bytes is
+// cut there and taken as an unknown key, so that a stream of parameter bytes
+// cannot grow the held bytes without end.
+constexpr std::size_t kLongestSequence = 64;
+
+// One decoding step at the front of the held bytes: either a key made of the
+// first `length` bytes, or the news that those bytes could still grow.
+struct Step {
+  bool needMore = false;
+  std::size_t length = 0;
+  Key key;
+};
+
+Step more() { return {true, 0, Key()}; }
+Step take(std::size_t length, Key key) { return {false, length, key}; }
+
+Key unknown() { return Key::named(SpecialKey::unknown); }
+Key function(int number, std::uint8_t mods = 0) {
+  return Key::named(SpecialKey::function, mods, static_cast<std::uint8_t>(number));
+}
+Key altCharacter(unsigned char c) { return Key::named(SpecialKey::altCharacter, kAlt, c); }
+
+unsigned char byteAt(std::string_view bytes, std::size_t i) {
+  return static_cast<unsigned char>(bytes[i]);
+}
+
+bool isParameter(unsigned char c) { return c >= 0x30 && c <= 0x3F; }
+bool isIntermediate(unsigned char c) { return c >= 0x20 && c <= 0x2F; }
+bool isFinal(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
+
+// A byte below 128 on its own. The Backspace key of a terminal sends 127;
+// Ctrl+Space and Ctrl+2 send 0.
+Key plainByte(unsigned char c) {
+  if (c == 0) return Key::named(SpecialKey::ctrl2);
+  if (c == 127) return Key::character(8);
+  return Key::character(c);
+}
+
+// The number of bytes of a UTF-8 character with lead byte `lead`, 0 if no
+// character starts with it.
+std::size_t utf8Size(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+// The second byte's range excludes overlong forms, surrogates and code
+// points beyond U+10FFFF.
+bool validSecond(unsigned char lead, unsigned char c) {
+  if (lead == 0xE0) return c >= 0xA0 && c <= 0xBF;
+  if (lead == 0xED) return c >= 0x80 && c <= 0x9F;
+  if (lead == 0xF0) return c >= 0x90 && c <= 0xBF;
+  if (lead == 0xF4) return c >= 0x80 && c <= 0x8F;
+  return c >= 0x80 && c <= 0xBF;
+}
+
+// A character of two to four bytes becomes its code page 437 code. Broken
+// UTF-8 becomes one unknown key for the longest valid start, and the byte
+// that broke it is decoded afresh.
+Step decodeUtf8(std::string_view bytes, bool final) {
+  const unsigned char lead = byteAt(bytes, 0);
+  const std::size_t size = utf8Size(lead);
+  if (size == 0) return take(1, unknown());
+  char32_t cp = lead & (0x7F >> size);
+  for (std::size_t i = 1; i < size; ++i) {
+    if (i == bytes.size()) return final ? take(i, unknown()) : more();
+    const unsigned char c = byteAt(bytes, i);
+    const bool valid = i == 1 ? validSecond(lead, c) : (c & 0xC0) == 0x80;
+    if (!valid) return take(i, unknown());
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  const std::optional<std::uint8_t> code = cp437Code(cp);
+  return take(size, code ? Key::character(*code) : unknown());
+}
+
+// The parameters of a control sequence: at most two numbers separated by
+// ';', either of them possibly left out (0).
+struct Parameters {
+  bool valid = true;
+  int count = 0;
+  int value[2] = {0, 0};
+};
+
+Parameters parseParameters(std::string_view text) {
+  Parameters p;
+  if (text.empty()) return p;
+  p.count = 1;
+  for (char c : text) {
+    if (c == ';') {
+      if (p.count == 2) return {false};
+      ++p.count;
+    } else if (c >= '0' && c <= '9') {
+      int& v = p.value[p.count - 1];
+      v = v * 10 + (c - '0');
+      if (v > 9999) return {false};
+    } else {
+      return {false};  // private markers, sub-parameters
+    }
+  }
+  return p;
+}
+
+// xterm's modifier parameter: 1 + Shift 1 + Alt 2 + Ctrl 4 (+ Meta 8, taken
+// as Alt). Left out or 1 means none; -1 for a value no terminal sends.
+int modifiersOf(int parameter) {
+  if (parameter <= 1) return 0;
+  if (parameter > 16) return -1;
+  const int bits = parameter - 1;
+  return (bits & 7) | ((bits & 8) ? kAlt : 0);
+}
+
+// The keys of CSI n ~ (and rxvt's CSI n ^, CSI n $, CSI n @).
+Key tildeKey(int n, std::uint8_t mods) {
+  switch (n) {
+    case 1: case 7: return Key::named(SpecialKey::home, mods);
+    case 2: return Key::named(SpecialKey::insert, mods);
+    case 3: return Key::named(SpecialKey::del, mods);
+    case 4: case 8: return Key::named(SpecialKey::end, mods);
+    case 5: return Key::named(SpecialKey::pageUp, mods);
+    case 6: return Key::named(SpecialKey::pageDown, mods);
+    case 11: case 12: case 13: case 14: case 15: return function(n - 10, mods);
+    case 17: case 18: case 19: case 20: case 21: return function(n - 11, mods);
+    case 23: case 24: return function(n - 12, mods);
+    default: return unknown();
+  }
+}
+
+// The keys named by a final letter alone: cursor keys, Home, End, F1-F4, Shift+Tab.
+Key letterKey(unsigned char final, std::uint8_t mods) {
+  switch (final) {
+    case 'A': return Key::named(SpecialKey::up, mods);
+    case 'B': return Key::named(SpecialKey::down, mods);
+    case 'C': return Key::named(SpecialKey::right, mods);
+    case 'D': return Key::named(SpecialKey::left, mods);
+    case 'H': return Key::named(SpecialKey::home, mods);
+    case 'F': return Key::named(SpecialKey::end, mods);
+    case 'P': case 'Q': case 'R': case 'S': return function(final - 'P' + 1, mods);
+    case 'Z': return Key::named(SpecialKey::backTab, mods);
+    default: return unknown();
+  }
+}
+
+// rxvt's cursor keys in lower case: Shift after CSI, Ctrl after SS3.
+Key rxvtArrow(unsigned char final, std::uint8_t mods) {
+  return letterKey(static_cast<unsigned char>(final - 'a' + 'A'), mods);
+}
+
+Key csiKey(const Parameters& p, unsigned char final) {
+  const int first = p.value[0];
+  if (final == '~' || final == '^' || final == '$' || final == '@') {
+    if (p.count == 0) return unknown();
+    int mods = final == '^' ? kCtrl : final == '$' ? kShift : final == '@' ? kCtrl | kShift : 0;
+    if (p.count == 2) mods = final == '~' ? modifiersOf(p.value[1]) : -1;
+    if (mods < 0) return unknown();
+    return tildeKey(first, static_cast<std::uint8_t>(mods));
+  }
+  if (final >= 'a' && final <= 'd') return p.count == 0 ? rxvtArrow(final, kShift) : unknown();
+  if (final == 'Z' && p.count == 0) return Key::named(SpecialKey::backTab);
+  if (first > 1) return unknown();
+  const int mods = modifiersOf(p.value[1]);
+  if (mods < 0) return unknown();
+  return letterKey(final, static_cast<std::uint8_t>(mods));
+}
+
+// The application keypad's keys after SS3.
+Key keypadKey(unsigned char final) {
+  if (final == 'M') return Key::character(13);
+  if (final == 'X') return Key::character('=');
+  if (final >= 'j' && final <= 'y') return Key::character(static_cast<std::uint8_t>("*+,-./0123456789"[final - 'j']));
+  return unknown();
+}
+
+// SS3 takes its modifier either alone (SS3 5 P) or as 1;m.
+Key ss3Key(const Parameters& p, unsigned char final) {
+  if (final == 'Z') return unknown();
+  if (p.count == 0) {
+    if (final >= 'a' && final <= 'd') return rxvtArrow(final, kCtrl);
+    const Key key = letterKey(final, 0);
+    return key.special == SpecialKey::unknown ? keypadKey(final) : key;
+  }
+  const int parameter = p.count == 1 ? p.value[0] : p.value[0] <= 1 ? p.value[1] : -1;
+  const int mods = modifiersOf(parameter);
+  if (mods < 0) return unknown();
+  return letterKey(final, static_cast<std::uint8_t>(mods));
+}
+
+// The Linux console's F1-F5: CSI [ A to CSI [ E.
+Step decodeLinuxFunction(std::string_view bytes, bool final) {
+  if (bytes.size() < 4) return final ? take(3, unknown()) : more();
+  const unsigned char c = byteAt(bytes, 3);
+  if (c >= 'A' && c <= 'E') return take(4, function(c - 'A' + 1));
+  return isFinal(c) ? take(4, unknown()) : take(3, unknown());
+}
+
+// ESC [ or ESC O and what follows, up to the final byte. Without anything
+// that can continue the sequence, the two bytes are Alt+'[' or Alt+'O'.
+Step decodeSequence(std::string_view bytes, bool final) {
+  const unsigned char introducer = byteAt(bytes, 1);
+  if (introducer == '[' && bytes.size() > 2 && byteAt(bytes, 2) == '[')
+    return decodeLinuxFunction(bytes, final);
+  const std::size_t limit = std::min(bytes.size(), kLongestSequence);
+  std::size_t i = 2;
+  while (i < limit && isParameter(byteAt(bytes, i))) ++i;
+  const std::size_t parametersEnd = i;
+  // rxvt ends Shift+key with '$', an intermediate byte by the standard.
+  const bool rxvtShift = introducer == '[' && i > 2 && i < limit && byteAt(bytes, i) == '$';
+  while (!rxvtShift && i < limit && isIntermediate(byteAt(bytes, i))) ++i;
+  if (i == kLongestSequence) return take(i, unknown());
+  const Key alone = altCharacter(introducer);
+  if (i == bytes.size()) {
+    if (!final) return more();
+    return i == 2 ? take(2, alone) : take(i, unknown());
+  }
+  const unsigned char c = byteAt(bytes, i);
+  if (!isFinal(c) && !rxvtShift) return i == 2 ? take(2, alone) : take(i, unknown());
+  if (i != parametersEnd && !rxvtShift) return take(i + 1, unknown());
+  const Parameters p = parseParameters(bytes.substr(2, parametersEnd - 2));
+  if (!p.valid) return take(i + 1, unknown());
+  return take(i + 1, introducer == '[' ? csiKey(p, c) : ss3Key(p, c));
+}
+
+bool startsSequence(std::string_view bytes) {
+  return bytes.size() >= 2 && byteAt(bytes, 0) == kEscape &&
+         (byteAt(bytes, 1) == '[' || byteAt(bytes, 1) == 'O');
+}
+
+Step decodeAt(std::string_view bytes, bool final);
+
+// Alt in front of a key: a character becomes Alt+character, a named key
+// gains Alt.
+Step withAlt(Step step) {
+  if (step.needMore) return step;
+  Key& key = step.key;
+  if (key.kind == Key::Kind::character) key = altCharacter(key.code);
+  else if (key.special != SpecialKey::unknown) key.modifiers |= kAlt;
+  ++step.length;
+  return step;
+}
+
+// ESC alone is the Esc key; ESC before a byte is Alt with it; ESC before a
+// whole control sequence (rxvt, or xterm with "meta sends escape") is Alt
+// with that key.
+Step decodeEscape(std::string_view bytes, bool final) {
+  if (bytes.size() == 1) return final ? take(1, Key::character(27)) : more();
+  if (startsSequence(bytes)) return decodeSequence(bytes, final);
+  if (byteAt(bytes, 1) != kEscape) return withAlt(decodeAt(bytes.substr(1), final));
+  if (bytes.size() == 2) return final ? take(1, Key::character(27)) : more();
+  if (!startsSequence(bytes.substr(1))) return take(1, Key::character(27));
+  const Step inner = decodeSequence(bytes.substr(1), final);
+  if (inner.needMore) return more();
+  if (inner.length == 2 && inner.key.special == SpecialKey::altCharacter)
+    return take(1, Key::character(27));
+  return withAlt(inner);
+}
+
+Step decodeAt(std::string_view bytes, bool final) {
+  const unsigned char c = byteAt(bytes, 0);
+  if (c == kEscape) return decodeEscape(bytes, final);
+  if (c < 0x80) return take(1, plainByte(c));
+  return decodeUtf8(bytes, final);
+}
+
+}  // namespace
+
+void KeyDecoder::feed(std::string_view bytes) {
+  if (start_ == held_.size()) {
+    held_.clear();
+    start_ = 0;
+  }
+  held_.append(bytes);
+}
+
+std::string_view KeyDecoder::unread() const {
+  return std::string_view(held_).substr(start_);
+}
+
+std::optional<Key> KeyDecoder::next() {
+  if (!ready_.empty()) {
+    const Key key = ready_.front();
+    ready_.pop_front();
+    return key;
+  }
+  const std::string_view bytes = unread();
+  if (bytes.empty()) return std::nullopt;
+  const Step step = decodeAt(bytes, false);
+  if (step.needMore) return std::nullopt;
+  start_ += step.length;
+  return step.key;
+}
+
+bool KeyDecoder::incomplete() const {
+  std::string_view bytes = unread();
+  while (!bytes.empty()) {
+    const Step step = decodeAt(bytes, false);
+    if (step.needMore) return true;
+    bytes.remove_prefix(step.length);
+  }
+  return false;
+}
+
+void KeyDecoder::timeOut() {
+  std::string_view bytes = unread();
+  while (!bytes.empty()) {
+    const Step step = decodeAt(bytes, true);
+    ready_.push_back(step.key);
+    bytes.remove_prefix(step.length);
+  }
+  held_.clear();
+  start_ = 0;
+}
+
+void KeyDecoder::clear() {
+  held_.clear();
+  start_ = 0;
+  ready_.clear();
+}
+
+}  // namespace torvex

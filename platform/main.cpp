@@ -1,0 +1,70 @@
+// torvex: sets up the terminal side, runs the program, puts everything back
+// and ends the process the way the run ended.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "console/screen.h"
+#include "console/start_up.h"
+#include "platform/fd_output.h"
+#include "platform/file_keyboard.h"
+#include "platform/session.h"
+#include "platform/signals.h"
+#include "platform/terminal.h"
+#include "platform/terminal_keyboard.h"
+#include "platform/terminal_renderer.h"
+
+namespace {
+
+// The terminal that shows the screen: standard output when it is one,
+// otherwise the controlling terminal if there is one.
+int displayDescriptor(bool outputIsConsole) {
+  if (outputIsConsole) return STDOUT_FILENO;
+  return open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+}
+
+int endProcess(const torvex::RunOutcome& outcome) {
+  if (outcome.outputError != 0) {
+    std::fprintf(stderr, "torvex: cannot write standard output: %s\n", std::strerror(outcome.outputError));
+    return 1;
+  }
+  if (outcome.signal != 0) torvex::signals::endBy(outcome.signal);
+  return outcome.exitStatus;
+}
+
+}  // namespace
+
+int main() {
+  using namespace torvex;
+  signals::install();
+  bool inputIsConsole = isatty(STDIN_FILENO);
+  bool outputIsConsole = isatty(STDOUT_FILENO);
+  int displayFd = displayDescriptor(outputIsConsole);
+
+  Screen screen;
+  FdSink standardOutput(STDOUT_FILENO, FdSink::Device::stream);
+  std::optional<FdSink> display;
+  std::optional<TerminalRenderer> renderer;
+  if (displayFd >= 0) {
+    display.emplace(displayFd, FdSink::Device::terminal);
+    renderer.emplace(*display);
+  }
+  Terminal terminal(inputIsConsole ? STDIN_FILENO : -1, displayFd);
+  Session session(screen, terminal, standardOutput, display ? &*display : nullptr,
+                  renderer ? &*renderer : nullptr);
+  session.start();
+
+  std::unique_ptr<Keyboard> keyboard;
+  if (inputIsConsole) {
+    keyboard = std::make_unique<TerminalKeyboard>(STDIN_FILENO, session);
+  } else {
+    keyboard = std::make_unique<FileKeyboard>(STDIN_FILENO, session);
+  }
+  Platform platform{screen, standardOutput, *keyboard, inputIsConsole, outputIsConsole};
+  RunOutcome outcome = session.finish(runProgram(platform));
+  return endProcess(outcome);
+}

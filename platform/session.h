@@ -1,0 +1,42 @@
+// The run's terminal side as a whole: raw mode, the renderer and its
+// display, standard output, and the signals acted on around key waits.
+#pragma once
+
+#include "console/screen.h"
+#include "console/start_up.h"
+#include "platform/fd_output.h"
+#include "platform/terminal.h"
+#include "platform/terminal_renderer.h"
+#include "platform/wait_hooks.h"
+
+namespace torvex {
+
+class Session : public WaitHooks {
+ public:
+  // `display` and `renderer` are both null when there is no terminal to
+  // show the screen on.
+  Session(Screen& screen, Terminal& terminal, FdSink& standardOutput, FdSink* display,
+          TerminalRenderer* renderer)
+      : screen_(screen), terminal_(terminal), standardOutput_(standardOutput),
+        display_(display), renderer_(renderer) {}
+
+  void start();
+  void beforeWait() override;
+  void actOnSignals() override;
+  // After the run: the last picture and the held output written, the
+  // terminal put back. An ending met on the way joins the outcome.
+  RunOutcome finish(RunOutcome outcome);
+
+ private:
+  void stop();
+  void takeSize();
+  void restoreTerminal();
+
+  Screen& screen_;
+  Terminal& terminal_;
+  FdSink& standardOutput_;
+  FdSink* display_;
+  TerminalRenderer* renderer_;
+};
+
+}  // namespace torvex

@@ -1,0 +1,101 @@
+#include "platform/signals.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace torvex::signals {
+
+namespace {
+
+volatile sig_atomic_t endingSignal = 0;
+volatile sig_atomic_t stopRequested = 0;
+volatile sig_atomic_t continued = 0;
+volatile sig_atomic_t resized = 0;
+int wakePipe[2] = {-1, -1};
+
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
+
+void note(int signal) {
+  switch (signal) {
+    case SIGTSTP: stopRequested = 1; break;
+    case SIGCONT: continued = 1; break;
+    case SIGWINCH: resized = 1; break;
+    default:
+      if (endingSignal == 0) endingSignal = signal;
+  }
+  int saved = errno;
+  if (wakePipe[1] >= 0) {
+    char byte = 0;
+    ssize_t ignored = write(wakePipe[1], &byte, 1);
+    (void)ignored;
+  }
+  errno = saved;
+}
+
+void handle(int signal, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;
+  sigaction(signal, &action, nullptr);
+}
+
+bool take(volatile sig_atomic_t& flag) {
+  if (!flag) return false;
+  flag = 0;
+  return true;
+}
+
+void openWakePipe() {
+  if (pipe(wakePipe) != 0) return;
+  for (int fd : wakePipe) {
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  }
+}
+
+}  // namespace
+
+void install() {
+  openWakePipe();
+  for (int signal : kEndingSignals) handle(signal, note);
+  handle(SIGTSTP, note);
+  handle(SIGCONT, note);
+  handle(SIGWINCH, note);
+  handle(SIGPIPE, SIG_IGN);
+}
+
+int wakeDescriptor() { return wakePipe[0]; }
+
+void drainWake() {
+  char bytes[64];
+  while (wakePipe[0] >= 0 && read(wakePipe[0], bytes, sizeof bytes) > 0) {
+  }
+}
+
+int ending() { return endingSignal; }
+bool takeStop() { return take(stopRequested); }
+bool takeContinue() { return take(continued); }
+bool takeResize() { return take(resized); }
+
+void stopProcess() {
+  handle(SIGTSTP, SIG_DFL);
+  raise(SIGTSTP);
+  handle(SIGTSTP, note);
+}
+
+void endBy(int signal) {
+  handle(signal, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(signal);
+  std::_Exit(128 + signal);
+}
+
+}  // namespace torvex::signals

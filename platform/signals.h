@@ -1,0 +1,27 @@
+// The signals torvex acts on. The handlers only note what came and wake a
+// waiting poll through a pipe; the waits and writes act on the notes.
+#pragma once
+
+namespace torvex::signals {
+
+// Handlers for SIGTERM, SIGHUP, SIGQUIT, SIGINT (ending the run), SIGTSTP,
+// SIGCONT and SIGWINCH, all without SA_RESTART; SIGPIPE ignored.
+void install();
+
+// Readable after any of those signals; poll it beside the descriptor waited on.
+int wakeDescriptor();
+void drainWake();
+
+// The first ending signal that came, or 0.
+int ending();
+// Each true once per arrival (several arrivals may count as one).
+bool takeStop();
+bool takeContinue();
+bool takeResize();
+
+// Stops the process as SIGTSTP would; returns once it is continued.
+void stopProcess();
+// Ends the process as `signal` would, whatever torvex did with it.
+[[noreturn]] void endBy(int signal);
+
+}  // namespace torvex::signals

@@ -1,0 +1,41 @@
+// The terminal's own state: the one place that puts the keyboard terminal
+// into raw mode and the one that puts the terminal back as it was found.
+#pragma once
+
+#include <termios.h>
+
+namespace torvex {
+
+struct TerminalSize {
+  int rows;
+  int columns;
+};
+
+// The size of the terminal on `fd`; 25 by 80 when it does not say.
+TerminalSize terminalSize(int fd);
+
+class Terminal {
+ public:
+  // `keyboardFd`: the terminal the keys come from, or -1; `displayFd`: the
+  // terminal the picture goes to, or -1.
+  Terminal(int keyboardFd, int displayFd) : keyboardFd_(keyboardFd), displayFd_(displayFd) {}
+
+  // Every key reaches torvex as it is typed: no line editing, no echo, no
+  // signal keys, no flow control, no CR to LF. Saves the settings found
+  // the first time.
+  void enterRawMode();
+  // Scroll region, autowrap, cursor shape and visibility and attributes back
+  // to the terminal's defaults, the cursor at (row, column), then the saved
+  // settings. The screen content stays. Gives up on the bytes after about a
+  // second when the terminal does not take them.
+  void restore(int row, int column);
+
+ private:
+  int keyboardFd_;
+  int displayFd_;
+  termios saved_{};
+  bool savedValid_ = false;
+  bool raw_ = false;
+};
+
+}  // namespace torvex

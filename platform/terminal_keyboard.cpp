@@ -1,0 +1,82 @@
+#include "platform/terminal_keyboard.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <string_view>
+
+#include "console/program_end.h"
+#include "platform/waiting.h"
+
+namespace torvex {
+
+namespace {
+constexpr int kEscapeTimeoutMs = 25;
+constexpr int kShortPauseMs = 100;
+constexpr std::size_t kReadSize = 256;
+}  // namespace
+
+std::optional<Key> TerminalKeyboard::decoded() {
+  std::optional<Key> key;
+  std::swap(key, ahead_);
+  if (!key) key = decoder_.next();
+  return key;
+}
+
+// Feeds what the terminal sends within `timeoutMs` (-1: waits for it) to the
+// decoder. Returns false when nothing came in that time.
+bool TerminalKeyboard::readSome(int timeoutMs) {
+  for (;;) {
+    short ready = waitFor(fd_, POLLIN, timeoutMs, [this] { hooks_.actOnSignals(); });
+    if (ready == 0) return false;
+    char bytes[kReadSize];
+    ssize_t n = (ready & POLLIN) ? read(fd_, bytes, sizeof bytes) : 0;
+    if (n > 0) {
+      decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)));
+      return true;
+    }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    throw SignalEnding{SIGHUP};
+  }
+}
+
+// The picture is brought up to date only when the wait would block, so keys
+// typed ahead are taken without a present each.
+Key TerminalKeyboard::waitKey() {
+  hooks_.actOnSignals();
+  if (std::optional<Key> key = decoded()) return *key;
+  hooks_.beforeWait();
+  for (;;) {
+    if (std::optional<Key> key = decoded()) return *key;
+    if (!decoder_.incomplete()) {
+      readSome(-1);
+    } else if (!readSome(kEscapeTimeoutMs)) {
+      decoder_.timeOut();
+    }
+  }
+}
+
+bool TerminalKeyboard::keyWaiting() {
+  if (!ahead_) {
+    while (readSome(0)) {
+    }
+    ahead_ = decoder_.next();
+  }
+  return ahead_.has_value();
+}
+
+void TerminalKeyboard::discardKeys() {
+  tcflush(fd_, TCIFLUSH);
+  decoder_.clear();
+  ahead_.reset();
+}
+
+void TerminalKeyboard::shortPause() {
+  hooks_.beforeWait();
+  waitFor(-1, 0, kShortPauseMs, [this] { hooks_.actOnSignals(); });
+}
+
+}  // namespace torvex

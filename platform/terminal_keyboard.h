@@ -1,0 +1,34 @@
+// Keys from the terminal on standard input, in raw mode: the bytes the
+// terminal sends decoded into PC keys. A lone Escape waits 25 ms for the
+// rest of a sequence. A terminal that goes away ends the run as a hang-up.
+#pragma once
+
+#include <optional>
+
+#include "console/keyboard.h"
+#include "platform/key_decoder.h"
+#include "platform/wait_hooks.h"
+
+namespace torvex {
+
+class TerminalKeyboard : public Keyboard {
+ public:
+  TerminalKeyboard(int fd, WaitHooks& hooks) : fd_(fd), hooks_(hooks) {}
+
+  Key waitKey() override;
+  bool keyWaiting() override;
+  // Drops the keys decoded and the bytes the terminal holds unread.
+  void discardKeys() override;
+  void shortPause() override;
+
+ private:
+  std::optional<Key> decoded();
+  bool readSome(int timeoutMs);
+
+  int fd_;
+  WaitHooks& hooks_;
+  KeyDecoder decoder_;
+  std::optional<Key> ahead_;
+};
+
+}  // namespace torvex

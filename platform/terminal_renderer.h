@@ -1,0 +1,69 @@
+// Mirrors the cell screen on a VT/xterm terminal with few bytes. It keeps a
+// shadow of what the terminal shows and where its cursor stands; a present
+// repeats the screen's scrolls and blanks as block operations of the
+// terminal, then writes only the cells that still differ.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "console/byte_sink.h"
+#include "console/console.h"
+#include "console/screen.h"
+
+namespace torvex {
+
+class TerminalRenderer {
+ public:
+  // `out` receives every byte meant for the terminal.
+  explicit TerminalRenderer(ByteSink& out, int rows = kRows, int columns = kColumns);
+
+  // The terminal's size in cells. The next present draws the whole picture.
+  void resize(int rows, int columns);
+  // Brings the terminal up to date with the screen (cells, cursor, bells)
+  // and makes the screen forget its recorded changes.
+  void present(Screen& screen);
+  // Draws the whole picture again, as after the terminal was in other hands.
+  void redrawAll(Screen& screen);
+
+  // Where the screen's cursor is shown on this terminal: column 81 is shown
+  // in column 80, and the position is kept inside the terminal.
+  CursorPosition shownCursor(const Screen& screen) const;
+
+ private:
+  enum class State : std::uint8_t { unknown, off, on };
+
+  std::uint8_t& shadow(int row, int column) { return shadow_[(row - 1) * kColumns + column - 1]; }
+  bool shadowBlank(int top, int bottom);
+  void startOver();
+  void replayBandChanges(const Screen& screen);
+  void scrollBand(int top, int bottom, int count);
+  bool erasingPays(const Screen& screen, int top, int bottom);
+  void blankBand(int top, int bottom);
+  void setRegion(int top, int bottom);
+  void drawDifferences(const Screen& screen);
+  void writeCell(int row, int column, std::uint8_t code);
+  void moveTo(int row, int column);
+  std::string horizontalMove(int row, int from, int to) const;
+  std::string rewrite(int row, int from, int to) const;
+  void placeCursor(const Screen& screen);
+  void emit(std::string_view bytes) { pending_.append(bytes); }
+
+  ByteSink& out_;
+  std::string pending_;
+  int rows_;
+  int columns_;
+  int shownRows_;
+  int shownColumns_;
+  std::array<std::uint8_t, kRows * kColumns> shadow_{};
+  bool shadowValid_ = false;
+  int row_ = 0;     // the terminal cursor; 0 while unknown
+  int column_ = 0;
+  int regionTop_ = 0;  // the scroll region set on the terminal; 0 while unknown
+  int regionBottom_ = 0;
+  State cursorShown_ = State::unknown;
+  State insertShape_ = State::unknown;
+};
+
+}  // namespace torvex

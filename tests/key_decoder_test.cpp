@@ -1,0 +1,329 @@
+#include "platform/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace torvex {
+
+void PrintTo(const Key& key, std::ostream* os) {
+  switch (key.kind) {
+    case Key::Kind::character: *os << "char(" << int(key.code) << ")"; return;
+    case Key::Kind::endOfInput: *os << "endOfInput"; return;
+    case Key::Kind::special:
+      *os << "special(" << int(key.special) << ", mods " << int(key.modifiers)
+          << ", code " << int(key.code) << ")";
+  }
+}
+
+namespace {
+
+using namespace std::string_literals;
+
+Key ch(int c) { return Key::character(static_cast<std::uint8_t>(c)); }
+Key alt(int c) { return Key::named(SpecialKey::altCharacter, kAlt, static_cast<std::uint8_t>(c)); }
+Key fn(int n, std::uint8_t mods = 0) {
+  return Key::named(SpecialKey::function, mods, static_cast<std::uint8_t>(n));
+}
+Key key(SpecialKey s, std::uint8_t mods = 0) { return Key::named(s, mods); }
+const Key kUnknown = Key::named(SpecialKey::unknown);
+const Key kEsc = Key::character(27);
+
+std::vector<Key> drain(KeyDecoder& decoder) {
+  std::vector<Key> keys;
+  while (std::optional<Key> k = decoder.next()) keys.push_back(*k);
+  return keys;
+}
+
+// Feeds `bytes` in pieces of the given sizes (the rest in one last piece),
+// taking the keys after each, then times out.
+std::vector<Key> decodeInPieces(const std::string& bytes, const std::vector<std::size_t>& sizes) {
+  KeyDecoder decoder;
+  std::vector<Key> keys;
+  std::size_t at = 0;
+  for (std::size_t size : sizes) {
+    decoder.feed(std::string_view(bytes).substr(at, size));
+    at = std::min(bytes.size(), at + size);
+    for (const Key& k : drain(decoder)) keys.push_back(k);
+  }
+  decoder.feed(std::string_view(bytes).substr(at));
+  for (const Key& k : drain(decoder)) keys.push_back(k);
+  decoder.timeOut();
+  EXPECT_FALSE(decoder.incomplete());
+  for (const Key& k : drain(decoder)) keys.push_back(k);
+  return keys;
+}
+
+std::vector<Key> decodeWhole(const std::string& bytes) { return decodeInPieces(bytes, {}); }
+
+std::vector<Key> decodeByteByByte(const std::string& bytes) {
+  return decodeInPieces(bytes, std::vector<std::size_t>(bytes.size(), 1));
+}
+
+struct Case {
+  const char* what;
+  std::string bytes;
+  std::vector<Key> keys;
+};
+
+const Case kCases[] = {
+    // Plain bytes.
+    {"letter", "a", {ch('a')}},
+    {"Enter", "\r", {ch(13)}},
+    {"line feed", "\n", {ch(10)}},
+    {"Tab", "\t", {ch(9)}},
+    {"Ctrl+C", "\x03", {ch(3)}},
+    {"Ctrl+A", "\x01", {ch(1)}},
+    {"Ctrl+]", "\x1d", {ch(29)}},
+    {"Backspace sends 127", "\x7f", {ch(8)}},
+    {"Ctrl+H", "\x08", {ch(8)}},
+    {"Ctrl+2 sends NUL", "\0"s, {key(SpecialKey::ctrl2)}},
+    {"text", "ab 1", {ch('a'), ch('b'), ch(' '), ch('1')}},
+    // Cursor keys, normal and application mode.
+    {"CSI A", "\x1b[A", {key(SpecialKey::up)}},
+    {"CSI B", "\x1b[B", {key(SpecialKey::down)}},
+    {"CSI C", "\x1b[C", {key(SpecialKey::right)}},
+    {"CSI D", "\x1b[D", {key(SpecialKey::left)}},
+    {"SS3 A", "\x1bOA", {key(SpecialKey::up)}},
+    {"SS3 B", "\x1bOB", {key(SpecialKey::down)}},
+    {"SS3 C", "\x1bOC", {key(SpecialKey::right)}},
+    {"SS3 D", "\x1bOD", {key(SpecialKey::left)}},
+    // Home and End in every form.
+    {"CSI H", "\x1b[H", {key(SpecialKey::home)}},
+    {"CSI F", "\x1b[F", {key(SpecialKey::end)}},
+    {"SS3 H", "\x1bOH", {key(SpecialKey::home)}},
+    {"SS3 F", "\x1bOF", {key(SpecialKey::end)}},
+    {"CSI 1~", "\x1b[1~", {key(SpecialKey::home)}},
+    {"CSI 4~", "\x1b[4~", {key(SpecialKey::end)}},
+    {"rxvt CSI 7~", "\x1b[7~", {key(SpecialKey::home)}},
+    {"rxvt CSI 8~", "\x1b[8~", {key(SpecialKey::end)}},
+    // The editing block.
+    {"Ins", "\x1b[2~", {key(SpecialKey::insert)}},
+    {"Del", "\x1b[3~", {key(SpecialKey::del)}},
+    {"PgUp", "\x1b[5~", {key(SpecialKey::pageUp)}},
+    {"PgDn", "\x1b[6~", {key(SpecialKey::pageDown)}},
+    // Function keys.
+    {"SS3 P", "\x1bOP", {fn(1)}},
+    {"SS3 Q", "\x1bOQ", {fn(2)}},
+    {"SS3 R", "\x1bOR", {fn(3)}},
+    {"SS3 S", "\x1bOS", {fn(4)}},
+    {"Linux F1", "\x1b[[A", {fn(1)}},
+    {"Linux F3", "\x1b[[C", {fn(3)}},
+    {"Linux F5", "\x1b[[E", {fn(5)}},
+    {"CSI 11~", "\x1b[11~", {fn(1)}},
+    {"CSI 14~", "\x1b[14~", {fn(4)}},
+    {"CSI 15~", "\x1b[15~", {fn(5)}},
+    {"CSI 17~", "\x1b[17~", {fn(6)}},
+    {"CSI 18~", "\x1b[18~", {fn(7)}},
+    {"CSI 19~", "\x1b[19~", {fn(8)}},
+    {"CSI 20~", "\x1b[20~", {fn(9)}},
+    {"CSI 21~", "\x1b[21~", {fn(10)}},
+    {"CSI 23~", "\x1b[23~", {fn(11)}},
+    {"CSI 24~", "\x1b[24~", {fn(12)}},
+    {"Shift+Tab", "\x1b[Z", {key(SpecialKey::backTab)}},
+    // xterm modifier parameters.
+    {"Shift+Up", "\x1b[1;2A", {key(SpecialKey::up, kShift)}},
+    {"Alt+Down", "\x1b[1;3B", {key(SpecialKey::down, kAlt)}},
+    {"Ctrl+Right", "\x1b[1;5C", {key(SpecialKey::right, kCtrl)}},
+    {"Ctrl+Left", "\x1b[1;5D", {key(SpecialKey::left, kCtrl)}},
+    {"Ctrl+Alt+Shift+Home", "\x1b[1;8H", {key(SpecialKey::home, kShift | kAlt | kCtrl)}},
+    {"Ctrl+End", "\x1b[1;5F", {key(SpecialKey::end, kCtrl)}},
+    {"Meta counts as Alt", "\x1b[1;9A", {key(SpecialKey::up, kAlt)}},
+    {"Ctrl+PgUp", "\x1b[5;5~", {key(SpecialKey::pageUp, kCtrl)}},
+    {"Shift+Del", "\x1b[3;2~", {key(SpecialKey::del, kShift)}},
+    {"Ctrl+Home tilde form", "\x1b[1;5~", {key(SpecialKey::home, kCtrl)}},
+    {"Shift+F1", "\x1b[1;2P", {fn(1, kShift)}},
+    {"Ctrl+F4", "\x1b[1;5S", {fn(4, kCtrl)}},
+    {"Shift+F5", "\x1b[15;2~", {fn(5, kShift)}},
+    {"Alt+F10", "\x1b[21;3~", {fn(10, kAlt)}},
+    {"Ctrl+F12", "\x1b[24;5~", {fn(12, kCtrl)}},
+    {"SS3 with modifier alone", "\x1bO5C", {key(SpecialKey::right, kCtrl)}},
+    {"SS3 with 1;m", "\x1bO1;2P", {fn(1, kShift)}},
+    {"CSI 1 without modifier", "\x1b[1A", {key(SpecialKey::up)}},
+    // rxvt.
+    {"rxvt Ctrl+Home", "\x1b[7^", {key(SpecialKey::home, kCtrl)}},
+    {"rxvt Ctrl+End", "\x1b[8^", {key(SpecialKey::end, kCtrl)}},
+    {"rxvt Shift+Ins", "\x1b[2$", {key(SpecialKey::insert, kShift)}},
+    {"rxvt Ctrl+Shift+PgDn", "\x1b[6@", {key(SpecialKey::pageDown, kCtrl | kShift)}},
+    {"rxvt Shift+Up", "\x1b[a", {key(SpecialKey::up, kShift)}},
+    {"rxvt Ctrl+Left", "\x1bOd", {key(SpecialKey::left, kCtrl)}},
+    {"rxvt Ctrl+Right", "\x1bOc", {key(SpecialKey::right, kCtrl)}},
+    {"rxvt Alt+Up", "\x1b\x1b[A", {key(SpecialKey::up, kAlt)}},
+    {"Alt+F1 by Escape prefix", "\x1b\x1bOP", {fn(1, kAlt)}},
+    // Application keypad.
+    {"keypad Enter", "\x1bOM", {ch(13)}},
+    {"keypad digits", "\x1bOp\x1bOy", {ch('0'), ch('9')}},
+    {"keypad minus", "\x1bOm", {ch('-')}},
+    // Alt as an Escape prefix, and the lone Escape.
+    {"lone Escape", "\x1b", {kEsc}},
+    {"Alt+a", "\x1b" "a", {alt('a')}},
+    {"Alt+A", "\x1b" "A", {alt('A')}},
+    {"Alt+1", "\x1b" "1", {alt('1')}},
+    {"Alt+=", "\x1b=", {alt('=')}},
+    {"Alt+Enter", "\x1b\r", {alt(13)}},
+    {"Alt+Backspace", "\x1b\x7f", {alt(8)}},
+    {"Alt+e acute", "\x1b\xc3\xa9", {alt(130)}},
+    {"Alt+Ctrl+2", "\x1b\0"s, {key(SpecialKey::ctrl2, kAlt)}},
+    {"Escape twice", "\x1b\x1b", {kEsc, kEsc}},
+    {"Escape then Alt+a", "\x1b\x1b" "a", {kEsc, alt('a')}},
+    {"ESC [ alone is Alt+[", "\x1b[", {alt('[')}},
+    {"ESC O alone is Alt+O", "\x1bO", {alt('O')}},
+    {"Escape, then ESC [ alone", "\x1b\x1b[", {kEsc, alt('[')}},
+    {"ESC [ before a sequence", "\x1b[\x1b[A", {alt('['), key(SpecialKey::up)}},
+    {"ESC O before a control byte", "\x1bO\r", {alt('O'), ch(13)}},
+    // Sequences torvex does not know, swallowed up to their final byte.
+    {"bracketed paste start", "\x1b[200~ab", {kUnknown, ch('a'), ch('b')}},
+    {"bracketed paste end", "\x1b[201~", {kUnknown}},
+    {"unused tilde number", "\x1b[99~x", {kUnknown, ch('x')}},
+    {"F13 of rxvt", "\x1b[25~", {kUnknown}},
+    {"device attributes", "\x1b[?1;2c", {kUnknown}},
+    {"SGR mouse report", "\x1b[<0;10;20M", {kUnknown}},
+    {"modifyOtherKeys", "\x1b[27;5;13~", {kUnknown}},
+    {"CSI u", "\x1b[13;5u", {kUnknown}},
+    {"focus in", "\x1b[I", {kUnknown}},
+    {"three parameters", "\x1b[1;2;3A", {kUnknown}},
+    {"modifier out of range", "\x1b[1;17A", {kUnknown}},
+    {"first parameter not 1", "\x1b[2;5A", {kUnknown}},
+    {"huge parameter", "\x1b[123456789~", {kUnknown}},
+    {"intermediate byte", "\x1b[1 q", {kUnknown}},
+    {"unknown SS3", "\x1bOW", {kUnknown}},
+    {"Linux console unknown", "\x1b[[Z", {kUnknown}},
+    {"Linux console cut short", "\x1b[[\r", {kUnknown, ch(13)}},
+    {"sequence cut by a control byte", "\x1b[1;2\rx", {kUnknown, ch(13), ch('x')}},
+    {"sequence cut by Escape", "\x1b[1;\x1b[B", {kUnknown, key(SpecialKey::down)}},
+    {"sequence cut by the end", "\x1b[1;5", {kUnknown}},
+    // UTF-8.
+    {"e acute", "\xc3\xa9", {ch(130)}},
+    {"pound", "\xc2\xa3", {ch(156)}},
+    {"smiley", "\xe2\x98\xba", {ch(1)}},
+    {"box line", "\xe2\x94\x80", {ch(196)}},
+    {"house", "\xe2\x8c\x82", {ch(127)}},
+    {"no-break space", "\xc2\xa0", {ch(255)}},
+    {"euro has no code", "\xe2\x82\xac", {kUnknown}},
+    {"emoji has no code", "\xf0\x9f\x98\x80", {kUnknown}},
+    {"C1 control has no code", "\xc2\x9b", {kUnknown}},
+    {"mixed text", "x\xc3\xa9\x1b[Ay", {ch('x'), ch(130), key(SpecialKey::up), ch('y')}},
+    // Broken UTF-8.
+    {"stray continuation", "\x80", {kUnknown}},
+    {"byte FF", "\xff", {kUnknown}},
+    {"lead before ASCII", "\xc3" "a", {kUnknown, ch('a')}},
+    {"overlong slash", "\xc0\xaf", {kUnknown, kUnknown}},
+    {"overlong three bytes", "\xe0\x80\x80", {kUnknown, kUnknown, kUnknown}},
+    {"surrogate", "\xed\xa0\x80", {kUnknown, kUnknown, kUnknown}},
+    {"beyond U+10FFFF", "\xf4\x90\x80\x80", {kUnknown, kUnknown, kUnknown, kUnknown}},
+    {"cut at the end", "ab\xe2\x98", {ch('a'), ch('b'), kUnknown}},
+    {"lead before Escape", "\xe2\x1b[C", {kUnknown, key(SpecialKey::right)}},
+};
+
+TEST(KeyDecoder, SequencesFedWhole) {
+  for (const Case& c : kCases) EXPECT_EQ(decodeWhole(c.bytes), c.keys) << c.what;
+}
+
+TEST(KeyDecoder, SequencesFedByteByByte) {
+  for (const Case& c : kCases) EXPECT_EQ(decodeByteByByte(c.bytes), c.keys) << c.what;
+}
+
+TEST(KeyDecoder, SequencesSplitAnywhere) {
+  for (const Case& c : kCases)
+    for (std::size_t split = 1; split < c.bytes.size(); ++split)
+      EXPECT_EQ(decodeInPieces(c.bytes, {split}), c.keys) << c.what << ", split at " << split;
+}
+
+TEST(KeyDecoder, AllCasesInOneStream) {
+  std::string bytes;
+  std::vector<Key> keys;
+  for (const Case& c : kCases) {
+    bytes += c.bytes + "\r";
+    keys.insert(keys.end(), c.keys.begin(), c.keys.end());
+    keys.push_back(ch(13));
+  }
+  // A Linux console sequence cut short takes no byte after it, and an
+  // Escape before the Enter would be Alt+Enter: both change the joined
+  // stream, so it is compared with its own decoding in pieces.
+  const std::vector<Key> whole = decodeWhole(bytes);
+  EXPECT_EQ(decodeByteByByte(bytes), whole);
+  EXPECT_EQ(decodeInPieces(bytes, {7, 3, 11, 1, 64, 5}), whole);
+}
+
+TEST(KeyDecoder, WhatWaitsForMoreBytes) {
+  struct Wait {
+    std::string bytes;
+    bool incomplete;
+  };
+  const Wait cases[] = {
+      {"\x1b", true},      {"\x1b[", true},      {"\x1bO", true},   {"\x1b[1;", true},
+      {"\x1b[[", true},    {"\x1b\x1b", true},   {"\x1b\x1b[", true}, {"\x1b[2", true},
+      {"\xc3", true},      {"\xe2\x98", true},   {"a\x1b", true},   {"\x1b\xe2", true},
+      {"", false},         {"a", false},         {"\x1b[A", false}, {"\x1b" "a", false},
+      {"\x1b[200~", false}, {"\xc3\xa9", false}, {"\x80", false},   {"\x1b[[B", false},
+  };
+  for (const Wait& w : cases) {
+    KeyDecoder decoder;
+    decoder.feed(w.bytes);
+    EXPECT_EQ(decoder.incomplete(), w.incomplete) << testing::PrintToString(w.bytes);
+  }
+}
+
+TEST(KeyDecoder, LoneEscapeWaitsForTheTimeOut) {
+  KeyDecoder decoder;
+  decoder.feed("\x1b");
+  EXPECT_EQ(decoder.next(), std::nullopt);
+  EXPECT_TRUE(decoder.incomplete());
+  decoder.timeOut();
+  EXPECT_FALSE(decoder.incomplete());
+  EXPECT_EQ(decoder.next(), kEsc);
+  EXPECT_EQ(decoder.next(), std::nullopt);
+}
+
+TEST(KeyDecoder, KeysBeforeAHeldEscapeComeAtOnce) {
+  KeyDecoder decoder;
+  decoder.feed("ab\x1b");
+  EXPECT_EQ(decoder.next(), ch('a'));
+  EXPECT_EQ(decoder.next(), ch('b'));
+  EXPECT_EQ(decoder.next(), std::nullopt);
+  decoder.feed("[D");
+  EXPECT_EQ(decoder.next(), key(SpecialKey::left));
+  EXPECT_FALSE(decoder.incomplete());
+}
+
+TEST(KeyDecoder, KeysAfterATimeOutFollowTheFlushedOnes) {
+  KeyDecoder decoder;
+  decoder.feed("\x1b");
+  decoder.timeOut();
+  decoder.feed("[A");
+  EXPECT_EQ(drain(decoder), (std::vector<Key>{kEsc, ch('['), ch('A')}));
+}
+
+TEST(KeyDecoder, TimeOutWithNothingHeldGivesNothing) {
+  KeyDecoder decoder;
+  decoder.timeOut();
+  EXPECT_EQ(decoder.next(), std::nullopt);
+}
+
+TEST(KeyDecoder, ClearForgetsHeldBytesAndKeys) {
+  KeyDecoder decoder;
+  decoder.feed("x\x1b[1;");
+  decoder.clear();
+  EXPECT_FALSE(decoder.incomplete());
+  decoder.feed("A");
+  EXPECT_EQ(drain(decoder), std::vector<Key>{ch('A')});
+
+  decoder.feed("\x1b");
+  decoder.timeOut();
+  decoder.clear();
+  EXPECT_EQ(decoder.next(), std::nullopt);
+}
+
+TEST(KeyDecoder, EndlessParametersAreCutWithoutWaiting) {
+  KeyDecoder decoder;
+  decoder.feed("\x1b[" + std::string(200, '1'));
+  EXPECT_EQ(decoder.next(), kUnknown);
+  const std::vector<Key> rest = drain(decoder);
+  EXPECT_EQ(rest, std::vector<Key>(200 - 62, ch('1')));
+  EXPECT_FALSE(decoder.incomplete());
+}
+
+}  // namespace
+}  // namespace torvex

@@ -1,0 +1,246 @@
+#include "loop/loop_model.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "console/failure_locations.h"
+#include "loop_reference.h"
+
+namespace torvex {
+namespace {
+
+struct Field {
+  const char* name;
+  float LoopResults::*member;
+};
+
+constexpr Field kFields[] = {
+    {"tenthWavelengthFeet", &LoopResults::tenthWavelengthFeet},
+    {"tenthWavelengthDiameterFeet", &LoopResults::tenthWavelengthDiameterFeet},
+    {"radiusFeet", &LoopResults::radiusFeet},
+    {"areaSquareFeet", &LoopResults::areaSquareFeet},
+    {"conductorLengthFeet", &LoopResults::conductorLengthFeet},
+    {"circumferencePercent", &LoopResults::circumferencePercent},
+    {"extraLossOhms", &LoopResults::extraLossOhms},
+    {"radiationResistanceOhms", &LoopResults::radiationResistanceOhms},
+    {"radiationResistanceMilliohms", &LoopResults::radiationResistanceMilliohms},
+    {"lossResistanceOhms", &LoopResults::lossResistanceOhms},
+    {"lossResistanceMilliohms", &LoopResults::lossResistanceMilliohms},
+    {"efficiency", &LoopResults::efficiency},
+    {"efficiencyPercent", &LoopResults::efficiencyPercent},
+    {"lossRatio", &LoopResults::lossRatio},
+    {"lossRatioLog10", &LoopResults::lossRatioLog10},
+    {"lossDecibels", &LoopResults::lossDecibels},
+    {"shapeRatio", &LoopResults::shapeRatio},
+    {"shapeRatioLog10", &LoopResults::shapeRatioLog10},
+    {"inductanceHenries", &LoopResults::inductanceHenries},
+    {"inductanceMicrohenries", &LoopResults::inductanceMicrohenries},
+    {"reactanceOhms", &LoopResults::reactanceOhms},
+    {"tuningCapacitanceFarads", &LoopResults::tuningCapacitanceFarads},
+    {"tuningCapacitancePicofarads", &LoopResults::tuningCapacitancePicofarads},
+    {"qualityFactor", &LoopResults::qualityFactor},
+    {"bandwidthHertz", &LoopResults::bandwidthHertz},
+    {"bandwidthKilohertz", &LoopResults::bandwidthKilohertz},
+    {"distributedCapacitancePicofarads", &LoopResults::distributedCapacitancePicofarads},
+    {"capacitorVolts", &LoopResults::capacitorVolts},
+    {"plateSpacingInches", &LoopResults::plateSpacingInches},
+    {"plateSpacingMils", &LoopResults::plateSpacingMils},
+    {"circumferenceDegrees", &LoopResults::circumferenceDegrees},
+};
+static_assert(sizeof(LoopResults) == std::size(kFields) * sizeof(float));
+
+std::uint32_t bits(float value) { return std::bit_cast<std::uint32_t>(value); }
+
+void expectBitIdentical(const LoopResults& actual, const LoopResults& expected) {
+  for (const Field& field : kFields) {
+    EXPECT_EQ(bits(actual.*field.member), bits(expected.*field.member))
+        << field.name << ": " << actual.*field.member << " against "
+        << expected.*field.member;
+  }
+}
+
+// Frequency, loop diameter, conductor diameter, extra loss, power.
+const LoopInputs kInputSets[] = {
+    {14.2f, 3, 0.75f, 0, 100},
+    {14.2f, 22, 1, 0, 1500},
+    {7.1f, 4.5f, 0.5f, 25, 400},
+    {3.55f, 10, 2, 0, 100},
+    {1, 1, 0.1f, 0, 5},
+    {1, 31.25f, 4, 1000, 1000},
+    {300, 1.04f, 0.25f, 0, 10},
+    {300, 0.1f, 0.01f, 12.5f, 0.5f},
+    {28.5f, 2.5f, 0.875f, 150, 100},
+    {50.1f, 0.75f, 0.375f, 3, 50},
+    {14.2f, 3, 100, 0, 100},      // very thick: negative inductance
+    {10.1f, 0.2f, 3, 0, 100},     // thicker than a tenth of the loop
+    {21.3f, 1.2f, 1e-6f, 0, 100}, // a hair of a conductor
+    {300, 1.04f, 1e6f, 0, 100},   // efficiency that rounds to 1
+    {14.2f, 3, 0.06f, 1000, 100}, // loss of about 1.6 ohms, 1 of it extra
+};
+
+TEST(LoopModelTest, EveryStepMatchesAnIndependentExtendedEvaluation) {
+  for (const LoopInputs& in : kInputSets) {
+    SCOPED_TRACE(testing::Message() << "F=" << in.frequencyMHz << " D=" << in.loopDiameterFeet
+                                    << " d=" << in.conductorDiameterInches
+                                    << " Ra=" << in.extraLossMilliohms << " P=" << in.powerWatts);
+    expectBitIdentical(computeLoop(in), reference::computeLoop(in));
+  }
+}
+
+TEST(LoopModelTest, HintAndGeometryAreTheFirstStepsOfTheChain) {
+  for (const LoopInputs& in : kInputSets) {
+    LoopResults all = computeLoop(in);
+    TenthWavelength hint = tenthWavelengthDiameter(in.frequencyMHz);
+    EXPECT_EQ(bits(hint.tenthWavelengthFeet), bits(all.tenthWavelengthFeet));
+    EXPECT_EQ(bits(hint.tenthWavelengthDiameterFeet), bits(all.tenthWavelengthDiameterFeet));
+    LoopGeometry g = loopGeometry(in.frequencyMHz, in.loopDiameterFeet);
+    EXPECT_EQ(bits(g.radiusFeet), bits(all.radiusFeet));
+    EXPECT_EQ(bits(g.areaSquareFeet), bits(all.areaSquareFeet));
+    EXPECT_EQ(bits(g.conductorLengthFeet), bits(all.conductorLengthFeet));
+    EXPECT_EQ(bits(g.circumferencePercent), bits(all.circumferencePercent));
+  }
+}
+
+TEST(LoopModelTest, IdenticalInputsGiveBitIdenticalResults) {
+  for (const LoopInputs& in : kInputSets) {
+    LoopResults first = computeLoop(in);
+    expectBitIdentical(computeLoop(LoopInputs(in)), first);
+  }
+}
+
+TEST(LoopModelTest, TenthWavelengthHint) {
+  struct Case {
+    float frequencyMHz, tenthWavelengthFeet, diameterFeet, tolerance;
+  };
+  const Case cases[] = {
+      {14.2f, 6.9155f, 2.2013f, 5e-4f},  // 98.2 / 14.2 and that over pi
+      {1, 98.2f, 31.258f, 5e-3f},
+      {300, 0.32733f, 0.10419f, 5e-5f},
+  };
+  for (const Case& c : cases) {
+    TenthWavelength hint = tenthWavelengthDiameter(c.frequencyMHz);
+    EXPECT_NEAR(hint.tenthWavelengthFeet, c.tenthWavelengthFeet, c.tolerance) << c.frequencyMHz;
+    EXPECT_NEAR(hint.tenthWavelengthDiameterFeet, c.diameterFeet, c.tolerance) << c.frequencyMHz;
+  }
+}
+
+TEST(LoopModelTest, CircumferenceAroundTheLargestAcceptedDiameter) {
+  // The limit is 982 / (pi F) feet: 22.013 ft at 14.2 MHz, 1.0419 ft at 300.
+  struct Case {
+    float frequencyMHz, loopDiameterFeet;
+    bool withinOneWavelength;
+  };
+  const Case cases[] = {
+      {14.2f, 22, true},   {14.2f, 22.01f, true},  {14.2f, 22.02f, false},
+      {14.2f, 23, false},  {300, 1.04f, true},     {300, 1.045f, false},
+      {1, 312.5f, true},   {1, 312.6f, false},
+  };
+  for (const Case& c : cases) {
+    LoopGeometry g = loopGeometry(c.frequencyMHz, c.loopDiameterFeet);
+    EXPECT_EQ(g.circumferencePercent <= 100, c.withinOneWavelength)
+        << c.frequencyMHz << " MHz, " << c.loopDiameterFeet << " ft: " << g.circumferencePercent;
+  }
+  EXPECT_NEAR(loopGeometry(14.2f, 22).circumferencePercent, 99.942f, 1e-3f);
+}
+
+TEST(LoopModelTest, EfficiencyOfOneGivesPositiveZeroDecibels) {
+  LoopResults r = computeLoop({300, 1.04f, 1e6f, 0, 100});
+  EXPECT_EQ(r.efficiency, 1.0f);
+  EXPECT_EQ(r.lossRatio, 1.0f);
+  EXPECT_EQ(bits(r.lossRatioLog10), 0u);
+  EXPECT_EQ(bits(r.lossDecibels), 0u) << "must be +0, not -0";
+}
+
+TEST(LoopModelTest, ExtraLossIsAddedBeforeTheSingleRounding) {
+  LoopResults none = computeLoop({14.2f, 3, 0.06f, 0, 100});
+  EXPECT_EQ(none.extraLossOhms, 0.0f);
+  EXPECT_EQ(none.lossResistanceOhms, 0x1.2dd9fep-1f);  // the conductor loss alone
+  LoopResults withExtra = computeLoop({14.2f, 3, 0.06f, 1000, 100});
+  EXPECT_EQ(withExtra.extraLossOhms, 1.0f);
+  // 0x1.2dd9fep-1 + 1 lies half way; rounding the conductor loss first and
+  // then adding 1 would give 0x1.96edp+0.
+  EXPECT_EQ(withExtra.lossResistanceOhms, 0x1.96ecfep+0f);
+}
+
+TEST(LoopModelTest, VeryThickConductorGivesNegativeInductance) {
+  LoopResults r = computeLoop({14.2f, 3, 100, 0, 100});
+  EXPECT_LT(r.shapeRatioLog10, 0.8685f);
+  EXPECT_LT(r.inductanceHenries, 0);
+  EXPECT_LT(r.inductanceMicrohenries, 0);
+  EXPECT_LT(r.reactanceOhms, 0);
+  EXPECT_LT(r.tuningCapacitancePicofarads, 0);
+  EXPECT_LT(r.qualityFactor, 0);
+  EXPECT_LT(r.bandwidthKilohertz, 0);
+  EXPECT_GT(r.capacitorVolts, 0);
+}
+
+TEST(LoopModelTest, ValuesOfA14MHzLoop) {
+  // Worked by hand for F = 14.2, D = 3 ft, d = 0.75 in, P = 100 W.
+  LoopResults r = computeLoop({14.2f, 3, 0.75f, 0, 100});
+  EXPECT_NEAR(r.conductorLengthFeet, 9.42478f, 1e-4f);
+  EXPECT_NEAR(r.areaSquareFeet, 7.06858f, 1e-4f);
+  EXPECT_NEAR(r.circumferencePercent, 13.6284f, 1e-3f);
+  EXPECT_NEAR(r.radiationResistanceMilliohms, 68.665f, 1e-2f);  // 3.38E-8 (14.2^2 A)^2
+  EXPECT_NEAR(r.lossResistanceMilliohms, 47.164f, 1e-2f);  // 9.96E-4 sqrt(14.2) S / 0.75
+  EXPECT_NEAR(r.efficiencyPercent, 59.281f, 1e-2f);
+  EXPECT_NEAR(r.lossDecibels, -2.2708f, 1e-3f);
+  EXPECT_NEAR(r.circumferenceDegrees, 49.063f, 1e-2f);
+}
+
+struct FaultCase {
+  const char* what;
+  LoopInputs in;
+  const char* message;
+  FailureLocation location;
+};
+
+const FaultCase kFaultCases[] = {
+    {"both resistances stored as zero", {1, 1e-30f, 1e15f, 0, 100}, "Overflow",
+     failureAt::efficiencyDivision},
+    {"radiation resistance zero, loss not", {1, 1e-10f, 1, 0, 100}, "Division by zero",
+     failureAt::lossRatioDivision},
+    {"shape ratio stored as zero", {300, 1e-9f, 3e38f, 0, 100}, "Illegal function call",
+     failureAt::shapeRatioLog10Log},
+    {"thin conductor: loss in milliohms too large", {14.2f, 3, 1e-39f, 0, 100}, "Overflow",
+     failureAt::lossResistanceMilliohmsStore},
+    {"thinner conductor: loss in ohms too large", {14.2f, 3, 1e-41f, 0, 100}, "Overflow",
+     failureAt::lossResistanceOhmsStore},
+    {"huge extra loss: quality factor so small the bandwidth overflows",
+     {14.2f, 3, 1, 3e38f, 100}, "Overflow", failureAt::bandwidthHertzStore},
+    {"efficiency a tiny subnormal", {1, 1e-8f, 1, 1e7f, 100}, "Overflow",
+     failureAt::lossRatioStore},
+    {"loop diameter of 1E20 feet", {14.2f, 1e20f, 1, 0, 100}, "Overflow",
+     failureAt::areaSquareFeetStore},
+};
+
+TEST(LoopModelTest, ArithmeticFaultsEndTheRunWhereTheyHappen) {
+  for (const FaultCase& c : kFaultCases) {
+    SCOPED_TRACE(c.what);
+    try {
+      computeLoop(c.in);
+      ADD_FAILURE() << "no failure";
+    } catch (const RunTimeFailure& failure) {
+      EXPECT_EQ(failure.message, c.message);
+      EXPECT_EQ(failure.location, c.location);
+    }
+  }
+}
+
+TEST(LoopModelTest, LoopGeometryOverflowsOnlyPastTheLargestArea) {
+  EXPECT_NO_THROW(loopGeometry(1, 2e19f));
+  try {
+    loopGeometry(1, 1e20f);
+    ADD_FAILURE() << "no failure";
+  } catch (const RunTimeFailure& failure) {
+    EXPECT_EQ(failure.message, "Overflow");
+    EXPECT_EQ(failure.location, failureAt::areaSquareFeetStore);
+  }
+}
+
+}  // namespace
+}  // namespace torvex

@@ -1,0 +1,288 @@
+#include "platform/terminal_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "console/console.h"
+#include "platform/cp437.h"
+
+namespace torvex {
+namespace {
+
+// A renderer with its first present behind it, so that each test sees only
+// the bytes of the change it makes.
+struct Rendered {
+  explicit Rendered(int rows = kRows, int columns = kColumns) : renderer(out, rows, columns) {
+    renderer.present(screen);
+    out.text.clear();
+  }
+  std::string present() {
+    renderer.present(screen);
+    std::string bytes;
+    std::swap(bytes, out.text);
+    return bytes;
+  }
+  void showCursorAt(int row, int column, CursorShape shape = CursorShape::normal) {
+    screen.cursorRow = row;
+    screen.cursorColumn = column;
+    screen.cursorVisible = true;
+    screen.cursorShape = shape;
+  }
+  void put(int row, int column, std::string_view text) {
+    for (char c : text) screen.put(row, column++, static_cast<std::uint8_t>(c));
+  }
+
+  Screen screen;
+  StringSink out;
+  TerminalRenderer renderer;
+};
+
+bool onlyAllowedControls(const std::string& bytes) {
+  for (unsigned char byte : bytes) {
+    if (byte < 32 && byte != 27 && byte != '\r' && byte != '\n' && byte != '\b' && byte != '\a') {
+      return false;
+    }
+  }
+  return true;
+}
+
+TEST(TerminalRendererTest, FirstPresentSetsTheModesAndClears) {
+  Screen screen;
+  StringSink out;
+  TerminalRenderer renderer(out);
+  renderer.present(screen);
+  EXPECT_EQ(out.text, "\x1b[0;37;40m\x1b[?7l\x1b[?25l\x1b[1;24r\x1b[2J");
+}
+
+TEST(TerminalRendererTest, NothingChangedWritesNothing) {
+  Rendered r;
+  r.showCursorAt(3, 7);
+  r.present();
+  EXPECT_EQ(r.present(), "");
+}
+
+TEST(TerminalRendererTest, TypingACharacterAtTheCursorIsOneByte) {
+  Rendered r;
+  r.put(5, 1, "Enter frequency in MHz. ? ");
+  r.showCursorAt(5, 27);
+  r.present();
+  for (char c : std::string("14.2")) {
+    r.put(5, r.screen.cursorColumn, std::string(1, c));
+    ++r.screen.cursorColumn;
+    EXPECT_EQ(r.present(), std::string(1, c));
+  }
+}
+
+TEST(TerminalRendererTest, CursorMovesTakeTheShortestWay) {
+  struct Case {
+    int fromRow, fromColumn, toRow, toColumn;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {5, 10, 5, 8, "\b\b"},
+      {5, 10, 5, 4, "\rabc"},
+      {5, 30, 5, 20, "\x1b[10D"},
+      {5, 10, 5, 1, "\r"},
+      {5, 10, 5, 13, "jkl"},       // the cells passed over written again
+      {5, 10, 5, 40, "\x1b[30C"},
+      {5, 10, 6, 10, "\x1b[B"},
+      {5, 10, 4, 10, "\x1b[A"},
+      {5, 10, 6, 1, "\x1b[6H"},
+      {5, 10, 20, 30, "\x1b[20;30H"},
+      {5, 10, 1, 1, "\x1b[H"},
+  };
+  for (const Case& c : cases) {
+    Rendered r;
+    for (int row = 1; row <= kTextRows; ++row) r.put(row, 1, "abcdefghijklmnopqrstuvwxyz");
+    r.showCursorAt(c.fromRow, c.fromColumn);
+    r.present();
+    r.showCursorAt(c.toRow, c.toColumn);
+    EXPECT_EQ(r.present(), c.bytes) << c.toRow << "," << c.toColumn;
+  }
+}
+
+TEST(TerminalRendererTest, ScrollOfTheTextAreaIsOneRegionScroll) {
+  Rendered r;
+  Console console(r.screen, r.out, Console::Mode::screen);
+  for (int line = 0; line < 23; ++line) console.printLine("line " + std::to_string(line));
+  r.showCursorAt(24, 1);
+  r.present();
+
+  console.printLine("");  // a line end on row 24
+  r.showCursorAt(24, 1);
+  EXPECT_EQ(r.present(), "\x1b" "D");
+
+  r.showCursorAt(3, 3);
+  r.present();
+  r.screen.scrollUp(1, kTextRows);
+  r.screen.scrollUp(1, kTextRows);
+  r.screen.scrollUp(1, kTextRows);
+  EXPECT_EQ(r.present(), "\x1b[3S");
+}
+
+TEST(TerminalRendererTest, AScrollBlankedRightAfterIsNotMade) {
+  Rendered r;
+  Console console(r.screen, r.out, Console::Mode::screen);
+  for (int line = 0; line < 30; ++line) console.printLine("line " + std::to_string(line));
+  r.present();
+  console.printLine("answer");
+  console.clearScreen();
+  EXPECT_EQ(r.present(), "\x1b[2J");
+}
+
+TEST(TerminalRendererTest, ScrollOfABlankBandWritesNothing) {
+  Rendered r;
+  r.put(25, 1, "1");
+  r.present();
+  r.screen.scrollUp(1, kTextRows);
+  EXPECT_EQ(r.present(), "");
+}
+
+TEST(TerminalRendererTest, ScrollOfTheWholeScreenChangesTheRegionOnce) {
+  Rendered r;
+  r.put(1, 1, "top");
+  r.put(25, 1, "key row");
+  r.present();
+  r.screen.scrollUp(1, kRows);
+  EXPECT_EQ(r.present(), "\x1b[1;25r\x1b[S");
+  r.screen.scrollUp(1, kRows);
+  EXPECT_EQ(r.present(), "\x1b[S");
+}
+
+TEST(TerminalRendererTest, BlanksUseTheErasesOfTheTerminal) {
+  struct Case {
+    const char* name;
+    std::vector<int> filledRows;
+    int top, bottom;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"whole text area, last row blank", {1, 12, 24}, 1, 24, "\x1b[2J"},
+      {"text area under a shown key row", {1, 24, 25}, 1, 24, "\x1b[24;80H\x1b[1J"},
+      {"rows to the bottom", {1, 12, 25}, 12, 25, "\x1b[12H\x1b[J"},
+      {"a band between text", {1, 12, 25}, 10, 14, "\x1b[12H\x1b[2K"},
+      {"blank rows", {1, 25}, 3, 20, ""},
+  };
+  for (const Case& c : cases) {
+    Rendered r;
+    for (int row : c.filledRows) r.put(row, 1, "a row of text long enough to be erased");
+    r.screen.cursorRow = 1;
+    r.present();
+    r.screen.blank(c.top, c.bottom);
+    std::string bytes = r.present();
+    // A cursor move to row 1 may follow the erase, but the erase comes first.
+    EXPECT_EQ(bytes.substr(0, c.bytes.size()), c.bytes) << c.name;
+    EXPECT_EQ(bytes.size(), c.bytes.size()) << c.name;
+  }
+}
+
+TEST(TerminalRendererTest, ClearScreenThenRedrawnKeyRow) {
+  Rendered r;
+  Console console(r.screen, r.out, Console::Mode::screen);
+  console.toggleKeyRow();
+  console.printLine("some text");
+  r.showCursorAt(1, 1);
+  r.present();
+  console.clearScreen();
+  EXPECT_EQ(r.present(), "\x1b[24;80H\x1b[1J\x1b[H");
+}
+
+TEST(TerminalRendererTest, BellsComeAfterThePicture) {
+  Rendered r;
+  r.put(2, 1, "x");
+  r.screen.ringBell();
+  r.screen.ringBell();
+  EXPECT_EQ(r.present(), "\x1b[2Hx\a\a");
+  EXPECT_EQ(r.present(), "");
+}
+
+TEST(TerminalRendererTest, CursorVisibilityAndShapeOnlyWhenChanged) {
+  Rendered r;
+  r.showCursorAt(1, 1);
+  EXPECT_EQ(r.present(), "\x1b[H\x1b[4 q\x1b[?25h");
+  r.screen.cursorShape = CursorShape::insert;
+  EXPECT_EQ(r.present(), "\x1b[2 q");
+  r.screen.cursorVisible = false;
+  EXPECT_EQ(r.present(), "\x1b[?25l");
+  r.screen.cursorVisible = true;
+  EXPECT_EQ(r.present(), "\x1b[?25h");
+  r.screen.cursorShape = CursorShape::normal;
+  EXPECT_EQ(r.present(), "\x1b[4 q");
+}
+
+TEST(TerminalRendererTest, PendingWrapShowsTheCursorInColumn80) {
+  Rendered r;
+  r.showCursorAt(3, 81);
+  r.present();
+  EXPECT_EQ(r.renderer.shownCursor(r.screen), (CursorPosition{3, 80}));
+}
+
+TEST(TerminalRendererTest, CodesOutsidePrintableAsciiAsGlyphs) {
+  struct Case {
+    std::uint8_t code;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {1, "\u263A"}, {127, "\u2302"}, {200, "\u255A"}, {0, " "}, {13, "\u266A"}, {27, "\u2190"},
+  };
+  for (const Case& c : cases) {
+    Rendered r;
+    r.screen.put(1, 1, c.code);
+    std::string expected = c.code == 0 ? "\x1b[H " : "\x1b[H" + c.bytes;
+    EXPECT_EQ(r.present(), expected) << int(c.code);
+  }
+}
+
+TEST(TerminalRendererTest, NoControlByteOfTheScreenReachesTheTerminal) {
+  Rendered r;
+  for (int code = 0; code < 256; ++code) {
+    r.screen.put(1 + code / kColumns, 1 + code % kColumns, static_cast<std::uint8_t>(code));
+  }
+  r.showCursorAt(5, 17);
+  std::string bytes = r.present();
+  EXPECT_TRUE(onlyAllowedControls(bytes));
+  EXPECT_EQ(bytes.find('\n'), std::string::npos);
+}
+
+TEST(TerminalRendererTest, RowsAndColumnsOutsideASmallerTerminalAreNotDrawn) {
+  Rendered r(24, 40);
+  r.put(25, 1, "row 25");
+  r.put(3, 41, "right");
+  EXPECT_EQ(r.present(), "");
+  r.put(24, 40, "Z");
+  EXPECT_EQ(r.present(), "\x1b[24;40HZ");
+  r.showCursorAt(24, 81);
+  r.present();
+  EXPECT_EQ(r.renderer.shownCursor(r.screen), (CursorPosition{24, 40}));
+}
+
+TEST(TerminalRendererTest, RedrawAllDrawsThePictureFromNothing) {
+  Rendered r;
+  r.put(1, 1, "ab");
+  r.showCursorAt(1, 3);
+  r.present();
+  r.renderer.redrawAll(r.screen);
+  EXPECT_EQ(r.out.text,
+            "\x1b[0;37;40m\x1b[?7l\x1b[?25l\x1b[1;24r\x1b[2J\x1b[Hab\x1b[4 q\x1b[?25h");
+}
+
+TEST(TerminalRendererTest, TypingALineCostsAboutAByteACharacter) {
+  Rendered r;
+  Console console(r.screen, r.out, Console::Mode::screen);
+  console.printText("Enter frequency in MHz. ? ");
+  console.showCursor(CursorShape::normal);
+  r.present();
+  std::size_t bytes = 0;
+  for (int i = 0; i < 40; ++i) {
+    console.hideCursor();
+    console.writeChar(static_cast<unsigned char>('0' + i % 10));
+    console.showCursor(CursorShape::normal);
+    bytes += r.present().size();
+  }
+  EXPECT_LE(bytes, 60u);
+}
+
+}  // namespace
+}  // namespace torvex
