@@ -18,7 +18,7 @@ struct TimedTarget {
 constexpr TimedTarget kTimedTargets[] = {
     {"ComputeLoop", 1000},
     {"Field", 150},
-    {"Conversion", 150},
+    {"convertTypicalAnswer", 150},
 };
 
 class CollectingReporter : public benchmark::ConsoleReporter {

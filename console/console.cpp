@@ -34,7 +34,15 @@ void Console::writeChar(unsigned char c) {
 
 void Console::writeText(std::string_view text) {
   if (toScreen()) {
-    for (unsigned char c : text) screenChar(c);
+    // Row by row: whatever fits in the cells left is one block.
+    while (!text.empty()) {
+      if (screen_.cursorColumn > kColumns) screenLineEnd();
+      std::size_t room = kColumns + 1 - screen_.cursorColumn;
+      std::string_view run = text.substr(0, room);
+      screen_.putText(screen_.cursorRow, screen_.cursorColumn, run);
+      screen_.cursorColumn += static_cast<int>(run.size());
+      text.remove_prefix(run.size());
+    }
   } else {
     out_.write(text);
     streamColumn_ += static_cast<int>(text.size());

@@ -14,6 +14,11 @@ void Screen::put(int row, int column, std::uint8_t code) {
   cells_[index(row, column)] = Cell{code, kTextAttribute};
 }
 
+void Screen::putText(int row, int column, std::string_view text) {
+  Cell* cell = &cells_[index(row, column)];
+  for (unsigned char c : text) *cell++ = Cell{c, kTextAttribute};
+}
+
 void Screen::scrollUp(int top, int bottom) {
   auto first = cells_.begin() + index(top, 1);
   auto last = cells_.begin() + index(bottom + 1, 1);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace torvex {
@@ -37,6 +38,9 @@ class Screen {
 
   const Cell& cell(int row, int column) const { return cells_[index(row, column)]; }
   void put(int row, int column, std::uint8_t code);
+  // Characters written into one row from `column` on, as one block; the
+  // text must fit in the row.
+  void putText(int row, int column, std::string_view text);
   // Rows top..bottom move up by one; bottom becomes blank.
   void scrollUp(int top, int bottom);
   void blank(int top, int bottom);

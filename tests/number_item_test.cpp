@@ -193,6 +193,12 @@ TEST(NumberItem, DoubleRoundingThroughThe64BitSignificand) {
       {"464246535557322177E-21", value, 0x39f3661e},
       {"666967848138300083E-29", value, 0x2ceaab20},
       {"788244836408470357E-39", value, 0x1c6e3b7e},
+      // A hair above a 64-bit halfway that sits just above a double halfway
+      // above a Single halfway: rounding that hair away would end on the
+      // even Single below.
+      {"296007787725649533E-27", value, 0x2fa2bb65},
+      {"508678449935719694E-54", value, 0x032d1825},
+      {"447548663590035198E-43", value, 0x155d9d89},
   });
 }
 

@@ -69,18 +69,47 @@ std::vector<float> sampleValues() {
   return values;
 }
 
-TEST(NumberOutputReferenceTest, FourShapesMatchTheLongHandReference) {
-  std::vector<float> values = sampleValues();
-  ASSERT_GE(values.size(), 1'000'000u);
+// The unoptimized build (the sanitizer run) checks every eighth value only.
+#ifdef __OPTIMIZE__
+constexpr std::size_t kSampleStep = 1;
+#else
+constexpr std::size_t kSampleStep = 8;
+#endif
+
+struct Sample {
+  float value;
+  reference::Decimal exact;
+};
+
+class NumberOutputReferenceTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::vector<float> values = sampleValues();
+    ASSERT_GE(values.size(), 1'000'000u);
+    samples_ = new std::vector<Sample>;
+    for (std::size_t i = 0; i < values.size(); i += kSampleStep)
+      samples_->push_back({values[i], reference::exactDecimal16(values[i])});
+  }
+  static void TearDownTestSuite() {
+    delete samples_;
+    samples_ = nullptr;
+  }
+  static const std::vector<Sample>& samples() { return *samples_; }
+
+ private:
+  static std::vector<Sample>* samples_;
+};
+std::vector<Sample>* NumberOutputReferenceTest::samples_ = nullptr;
+
+TEST_F(NumberOutputReferenceTest, FourShapesMatchTheLongHandReference) {
   int mismatches = 0;
-  for (float value : values) {
-    reference::Decimal exact = reference::exactDecimal16(value);
+  for (const Sample& sample : samples()) {
     for (const Shape& shape : kShapes) {
-      std::string expected = reference::fieldText(exact, shape.field.before, true, shape.field.decimals);
-      std::string printed = formatField(shape.field, value);
+      std::string expected = reference::fieldText(sample.exact, shape.field.before, true, shape.field.decimals);
+      std::string printed = formatField(shape.field, sample.value);
       if (printed != expected && ++mismatches <= 20) {
-        ADD_FAILURE() << shape.text << " bits 0x" << std::hex << std::bit_cast<std::uint32_t>(value)
-                      << std::dec << " (" << value << "): printed \"" << printed << "\", expected \""
+        ADD_FAILURE() << shape.text << " bits 0x" << std::hex << std::bit_cast<std::uint32_t>(sample.value)
+                      << std::dec << " (" << sample.value << "): printed \"" << printed << "\", expected \""
                       << expected << "\"";
       }
     }
@@ -88,12 +117,11 @@ TEST(NumberOutputReferenceTest, FourShapesMatchTheLongHandReference) {
   EXPECT_EQ(mismatches, 0);
 }
 
-TEST(NumberOutputReferenceTest, DecimalFormMatchesTheReference) {
-  for (float value : sampleValues()) {
-    reference::Decimal exact = reference::exactDecimal16(value);
-    DecimalForm form = decimalForm(value);
-    ASSERT_EQ(form, (DecimalForm{exact.negative, DigitString(exact.digits), exact.point}))
-        << "bits 0x" << std::hex << std::bit_cast<std::uint32_t>(value);
+TEST_F(NumberOutputReferenceTest, DecimalFormMatchesTheReference) {
+  for (const Sample& sample : samples()) {
+    const reference::Decimal& exact = sample.exact;
+    ASSERT_EQ(decimalForm(sample.value), (DecimalForm{exact.negative, DigitString(exact.digits), exact.point}))
+        << "bits 0x" << std::hex << std::bit_cast<std::uint32_t>(sample.value);
   }
 }
 

@@ -1,0 +1,214 @@
+// Every way a run on the terminal can end other than the dialogue's own:
+// signals, a terminal that goes away, standard output that cannot be
+// written, standard input of random bytes, and a stop and continue. Each
+// leaves the terminal as it found it.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <random>
+
+#include "expected_screens.h"
+#include "pty_session.h"
+#include "terminal_checks.h"
+
+namespace torvex::e2e {
+namespace {
+
+struct Pipe {
+  int read = -1;
+  int write = -1;
+  Pipe() {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) == 0) {
+      read = fds[0];
+      write = fds[1];
+    }
+  }
+  ~Pipe() {
+    closeRead();
+    closeWrite();
+  }
+  void closeRead() {
+    if (read >= 0) close(read);
+    read = -1;
+  }
+  void closeWrite() {
+    if (write >= 0) close(write);
+    write = -1;
+  }
+  std::string readAll() {
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(read, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+    return text;
+  }
+};
+
+int fileWith(const std::string& bytes) {
+  int fd = memfd_create("torvex-input", MFD_CLOEXEC);
+  if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) return -1;
+  lseek(fd, 0, SEEK_SET);
+  return fd;
+}
+
+class Signals : public ::testing::TestWithParam<int> {};
+
+TEST_P(Signals, WhileWaitingForAKey) {
+  PtySession s;
+  ASSERT_TRUE(waitForPrompt(s, kFrequencyPrompt));
+  s.send("14");
+  ASSERT_TRUE(s.waitForCursor({24, 29}));
+  s.signal(GetParam());
+  auto status = s.waitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, ExitStatus::signal(GetParam())) << describe(*status);
+  EXPECT_EQ(terminalRestoredProblems(s), "");
+}
+
+// Nobody reads the terminal while passes are typed: each results page that
+// torvex draws while it waits at the repeat question adds to the output until
+// the terminal's buffer is full and torvex is stuck writing, which shows as
+// typed keys it no longer reads.
+bool blockOnOutput(PtySession& s) {
+  for (int i = 0; i < 200; ++i) {
+    s.send(i % 2 == 0 ? "14.2\r3\r1\r\r100\r" : "y\r");
+    for (int wait = 0; wait < 20 && s.unreadInput() > 0; ++wait) usleep(5000);
+    if (s.unreadInput() > 0) return true;
+    usleep(5000);  // time to draw before the next key wait
+  }
+  return false;
+}
+
+TEST_P(Signals, WhileOutputIsBlocked) {
+  PtySession s;
+  ASSERT_TRUE(waitForPrompt(s, kFrequencyPrompt));
+  ASSERT_TRUE(blockOnOutput(s)) << "the output never blocked";
+  ASSERT_TRUE(s.running());
+  s.signal(GetParam());
+  auto status = s.waitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, ExitStatus::signal(GetParam())) << describe(*status);
+  EXPECT_EQ(terminalRestoredProblems(s), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, Signals, ::testing::Values(SIGTERM, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(sigabbrev_np(info.param));
+                         });
+
+TEST(Endings, TerminalClosedUnderARunningProgram) {
+  PtySession s;
+  ASSERT_TRUE(waitForPrompt(s, kFrequencyPrompt));
+  s.closeMaster();
+  auto status = s.waitExit(3000ms);
+  ASSERT_TRUE(status) << "still running after its terminal went away";
+  EXPECT_EQ(*status, ExitStatus::signal(SIGHUP)) << describe(*status);
+}
+
+// Standard output is a pipe whose reader leaves after 100 bytes: the next
+// write ends torvex by SIGPIPE, and the terminal is put back.
+TEST(Endings, StandardOutputPipeClosed) {
+  Pipe out;
+  PtySession s(SessionOptions{.stdoutFd = out.write});
+  out.closeWrite();
+  std::string got;
+  while (got.size() < 100) {
+    pollfd p{out.read, POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 5000), 1) << "no output on the pipe";
+    char buffer[100];
+    ssize_t n = read(out.read, buffer, 100 - got.size());
+    ASSERT_GT(n, 0);
+    got.append(buffer, static_cast<size_t>(n));
+  }
+  EXPECT_EQ(got.substr(0, 2), "\r\n");  // the introduction's empty first line
+  out.closeRead();
+  ASSERT_TRUE(waitForTerminalTaken(s));
+  s.send("14.2\r");
+  auto status = s.waitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, ExitStatus::signal(SIGPIPE)) << describe(*status);
+  EXPECT_EQ(terminalRestoredProblems(s), "");
+}
+
+TEST(Endings, StandardOutputFull) {
+  int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  Pipe err;
+  PtySession s(SessionOptions{.stdoutFd = full, .stderrFd = err.write});
+  close(full);
+  err.closeWrite();
+  s.pump(100ms);
+  if (s.running()) s.send("14.2\r3\r1\r\r100\rn\r");
+  auto status = s.waitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, ExitStatus::code(1)) << describe(*status);
+  EXPECT_EQ(err.readAll(), "torvex: cannot write standard output: No space left on device\n");
+  EXPECT_EQ(terminalRestoredProblems(s), "");
+}
+
+// Random bytes as keys: the run ends in one of its own ways, without a key
+// pause (standard input is not the terminal) and without stray control bytes.
+class RandomInput : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(RandomInput, EndsInOneOfItsOwnWays) {
+  std::mt19937 random(GetParam());
+  std::string bytes(3000, '\0');
+  for (char& b : bytes) b = static_cast<char>(random() & 0xff);
+  int input = fileWith(bytes);
+  ASSERT_GE(input, 0);
+  PtySession s(SessionOptions{.stdinFd = input});
+  close(input);
+  auto status = s.waitExit();
+  ASSERT_TRUE(status) << joined(s.picture());
+  ASSERT_FALSE(status->signalled) << describe(*status);
+  const std::string& raw = s.raw();
+  std::string shown;  // the rows run together: texts that wrap stay whole
+  for (const std::string& row : s.picture()) shown += row;
+  bool broke = shown.find("*Break*") != std::string::npos;
+  bool failed = shown.find(" in module TORVEX   at address ") != std::string::npos;
+  bool ended = s.row(1) == padded(kFarewell);
+  EXPECT_TRUE(broke || failed || ended) << joined(s.picture());
+  EXPECT_EQ(status->value, failed ? 1 : 0);
+  EXPECT_EQ(raw.find(kHitAnyKey), std::string::npos);
+  EXPECT_EQ(strayControls(raw), std::vector<std::string>{});
+  EXPECT_EQ(terminalRestoredProblems(s), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, RandomInput, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u));
+
+// Stopped, the terminal is as before the run; continued, torvex takes the
+// terminal again and draws the whole picture anew.
+TEST(Endings, StopAndContinue) {
+  PtySession s(SessionOptions{.likeAJob = true});
+  ASSERT_TRUE(waitForPrompt(s, kFrequencyPrompt));
+  s.send("14");
+  ASSERT_TRUE(s.waitForCursor({24, 29}));
+  std::vector<std::string> before = s.picture();
+
+  s.signal(SIGTSTP);
+  ASSERT_TRUE(s.waitStopped()) << "did not stop";
+  EXPECT_EQ(terminalRestoredProblems(s), "");
+
+  s.screen().feed("\x1b[H\x1b[2J");
+  s.signal(SIGCONT);
+  ASSERT_TRUE(s.waitFor([&] {
+    return s.row(24) == before[23] && s.cursor() == TerminalCursor{24, 29} &&
+           s.screen().cursorVisible();
+  })) << joined(s.picture());
+  EXPECT_EQ(joined(s.picture()), joined(before));
+  EXPECT_FALSE(sameTermios(s.termiosAtStart(), s.termiosNow()));
+
+  s.send(".2\r");
+  ASSERT_TRUE(waitForPrompt(s, kDiameterPrompt)) << joined(s.picture());
+  EXPECT_EQ(s.row(21), padded(std::string(kFrequencyPrompt) + "14.2"));
+  EXPECT_EQ(s.row(22), padded(kHint14MHz));
+}
+
+}  // namespace
+}  // namespace torvex::e2e

@@ -1,0 +1,262 @@
+#include "pty_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+#ifndef TORVEX_BINARY
+#error "TORVEX_BINARY must name the torvex binary"
+#endif
+
+namespace torvex::e2e {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void fail(const char* what) {
+  throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+}
+
+// A group is orphaned unless one of its members has a parent in another
+// group of the same session. A helper in a group of its own gets a child that
+// joins the session leader's group and waits there; both go when the leader
+// ends. The helper reports both process ids on `report`.
+void keepGroupFromOrphaning(int report) {
+  pid_t leader = getpid();
+  int ready[2];
+  if (pipe(ready) != 0) return;
+  if (fork() == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    setpgid(0, 0);
+    pid_t helpers[2] = {getpid(), fork()};
+    if (helpers[1] == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      setpgid(0, leader);
+      char one = 1;
+      (void)!write(ready[1], &one, 1);
+      for (;;) pause();
+    }
+    (void)!write(report, helpers, sizeof helpers);
+    for (;;) pause();
+  }
+  char one;
+  (void)!read(ready[0], &one, 1);
+  close(ready[0]);
+  close(ready[1]);
+}
+
+// In the child between fork and exec: only async-signal-safe calls.
+[[noreturn]] void execChild(const SessionOptions& options, int slave, int report) {
+  setsid();
+  if (options.controllingTerminal) ioctl(slave, TIOCSCTTY, 0);
+  if (options.likeAJob) keepGroupFromOrphaning(report);
+  for (int sig = 1; sig < NSIG; ++sig) ::signal(sig, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  dup2(options.stdinFd >= 0 ? options.stdinFd : slave, 0);
+  dup2(options.stdoutFd >= 0 ? options.stdoutFd : slave, 1);
+  dup2(options.stderrFd >= 0 ? options.stderrFd : slave, 2);
+  close_range(3, ~0U, 0);
+  char* const argv[] = {const_cast<char*>(TORVEX_BINARY), nullptr};
+  char* const envp[] = {nullptr};
+  execve(TORVEX_BINARY, argv, envp);
+  _exit(127);
+}
+
+}  // namespace
+
+std::string describe(const ExitStatus& status) {
+  return (status.signalled ? "signal " : "exit ") + std::to_string(status.value);
+}
+
+bool sameTermios(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
+         cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+PtySession::PtySession(SessionOptions options) : screen_(options.rows, options.columns) {
+  ::signal(SIGPIPE, SIG_IGN);
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(options.rows);
+  size.ws_col = static_cast<unsigned short>(options.columns);
+  if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) fail("openpty");
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
+  fcntl(slave_, F_SETFD, FD_CLOEXEC);
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  if (tcgetattr(slave_, &startTermios_) != 0) fail("tcgetattr");
+  startChild(options);
+}
+
+void PtySession::startChild(const SessionOptions& options) {
+  int report[2] = {-1, -1};
+  if (options.likeAJob) {
+    // The helpers outlive torvex by a moment; they come back to this process
+    // to be reaped instead of staying behind as zombies.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    if (pipe2(report, O_CLOEXEC) != 0) fail("pipe");
+  }
+  pid_ = fork();
+  if (pid_ < 0) fail("fork");
+  if (pid_ == 0) execChild(options, slave_, report[1]);
+  if (options.likeAJob) {
+    close(report[1]);
+    if (read(report[0], helpers_, sizeof helpers_) != sizeof helpers_) fail("helpers");
+    close(report[0]);
+  }
+}
+
+PtySession::~PtySession() {
+  if (pid_ > 0 && !status_) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  for (pid_t helper : helpers_) {
+    if (helper <= 0) continue;
+    kill(helper, SIGKILL);
+    waitpid(helper, nullptr, 0);
+  }
+  if (master_ >= 0) close(master_);
+  if (slave_ >= 0) close(slave_);
+}
+
+void PtySession::send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = write(master_, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EAGAIN || errno == EINTR) {
+        pump(5ms);
+        continue;
+      }
+      fail("write to the terminal");
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+void PtySession::pump(Millis timeout) {
+  if (master_ < 0) return;
+  pollfd p{master_, POLLIN, 0};
+  int wait = static_cast<int>(timeout.count());
+  while (poll(&p, 1, wait) > 0 && (p.revents & POLLIN)) {
+    char buffer[8192];
+    ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n <= 0) break;
+    raw_.append(buffer, static_cast<size_t>(n));
+    screen_.feed(std::string_view(buffer, static_cast<size_t>(n)));
+    std::string replies = screen_.takeReplies();
+    if (!replies.empty()) send(replies);
+    wait = 0;
+  }
+}
+
+bool PtySession::waitFor(const std::function<bool()>& done, Millis timeout) {
+  auto deadline = Clock::now() + timeout;
+  pump();
+  while (!done()) {
+    if (Clock::now() > deadline) return false;
+    pump(10ms);
+  }
+  return true;
+}
+
+bool PtySession::waitForText(int row, std::string_view text, Millis timeout) {
+  return waitFor([&] { return screen_.row(row).find(text) != std::string::npos; }, timeout);
+}
+
+bool PtySession::waitForCursor(TerminalCursor at, Millis timeout) {
+  return waitFor([&] { return screen_.cursor() == at; }, timeout);
+}
+
+bool PtySession::reap(bool block) {
+  if (status_) return true;
+  int raw = 0;
+  pid_t r = waitpid(pid_, &raw, block ? 0 : WNOHANG);
+  if (r != pid_) return false;
+  if (WIFEXITED(raw)) status_ = ExitStatus::code(WEXITSTATUS(raw));
+  else if (WIFSIGNALED(raw)) status_ = ExitStatus::signal(WTERMSIG(raw));
+  return status_.has_value();
+}
+
+std::optional<ExitStatus> PtySession::waitExit(Millis timeout) {
+  auto deadline = Clock::now() + timeout;
+  while (!reap(false)) {
+    if (Clock::now() > deadline) return std::nullopt;
+    if (master_ >= 0) pump(10ms);
+    else std::this_thread::sleep_for(10ms);
+  }
+  pump();
+  return status_;
+}
+
+std::optional<ExitStatus> PtySession::pressUntilExit(std::string_view key, Millis timeout) {
+  auto deadline = Clock::now() + timeout;
+  while (Clock::now() < deadline) {
+    if (auto status = waitExit(100ms)) return status;
+    send(key);
+  }
+  return waitExit(0ms);
+}
+
+bool PtySession::waitStopped(Millis timeout) {
+  auto deadline = Clock::now() + timeout;
+  for (;;) {
+    int raw = 0;
+    pid_t r = waitpid(pid_, &raw, WNOHANG | WUNTRACED);
+    if (r == pid_ && WIFSTOPPED(raw)) {
+      pump();
+      return true;
+    }
+    if (r == pid_) {  // ended instead of stopping
+      status_ = WIFEXITED(raw) ? ExitStatus::code(WEXITSTATUS(raw))
+                               : ExitStatus::signal(WTERMSIG(raw));
+      return false;
+    }
+    if (Clock::now() > deadline) return false;
+    pump(10ms);
+  }
+}
+
+bool PtySession::running() { return !reap(false); }
+
+void PtySession::signal(int sig) { kill(pid_, sig); }
+
+void PtySession::resize(int rows, int columns) {
+  screen_.resize(rows, columns);
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  ioctl(master_, TIOCSWINSZ, &size);
+}
+
+void PtySession::closeMaster() {
+  pump();
+  close(master_);
+  master_ = -1;
+}
+
+int PtySession::unreadInput() const {
+  int n = 0;
+  ioctl(slave_, FIONREAD, &n);
+  return n;
+}
+
+termios PtySession::termiosNow() const {
+  termios t{};
+  tcgetattr(slave_, &t);
+  return t;
+}
+
+}  // namespace torvex::e2e
