@@ -2,6 +2,7 @@
 // among them. After every present the small terminal that played the
 // renderer's bytes must show the screen cell for cell, with the cursor where
 // the screen has it; no byte the renderer sends may be one it must not send.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -42,10 +43,12 @@ struct Player : ByteSink {
 
 void check(const Screen& screen, const TerminalRenderer& renderer, const fuzzing::VtScreen& terminal,
            int rows, int columns) {
+  // The picture follows a cursor below the terminal's last row.
+  int offset = std::max(0, screen.cursorRow - std::min(rows, kRows));
   for (int row = 1; row <= rows; ++row) {
     for (int column = 1; column <= columns; ++column) {
-      bool modelled = row <= kRows && column <= kColumns;
-      char32_t wanted = modelled ? shownPoint(screen.cell(row, column).code) : U' ';
+      bool modelled = row + offset <= kRows && column <= kColumns;
+      char32_t wanted = modelled ? shownPoint(screen.cell(row + offset, column).code) : U' ';
       if (terminal.at(row - 1, column - 1) != wanted) std::abort();
     }
   }

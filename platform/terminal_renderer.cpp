@@ -65,16 +65,23 @@ void TerminalRenderer::redrawAll(Screen& screen) {
   present(screen);
 }
 
+// On a terminal of fewer than 25 rows the picture follows the cursor when it
+// goes below the rows shown (a failure report on the last row, say): the
+// rows above leave the terminal as the report scrolls, as on a teletype.
 void TerminalRenderer::present(Screen& screen) {
-  bool replay = shadowValid_;
-  if (!replay) startOver();
-  if (!screen.cursorVisible && cursorShown_ != State::off) {
-    emit("\x1b[?25l");
-    cursorShown_ = State::off;
+  int offset = std::max(0, screen.cursorRow - shownRows_);
+  if (offset != offset_) {
+    offset_ = offset;
+    shadowValid_ = false;
   }
-  if (replay) replayBandChanges(screen);
-  drawDifferences(screen);
-  if (screen.cursorVisible) placeCursor(screen);
+  if (offset_ == 0) {
+    presentView(screen, true);
+  } else {
+    Screen view = screen;
+    for (int i = 0; i < offset_; ++i) view.scrollUp(1, kRows);
+    view.cursorRow -= offset_;
+    presentView(view, false);
+  }
   pending_.append(screen.bells(), '\a');
   screen.forgetChanges();
   if (pending_.empty()) return;
@@ -83,8 +90,22 @@ void TerminalRenderer::present(Screen& screen) {
   out_.write(bytes);
 }
 
+// The cells and the cursor of `view`; its band changes are repeated only
+// when it is the screen itself.
+void TerminalRenderer::presentView(const Screen& view, bool replayChanges) {
+  bool replay = shadowValid_ && replayChanges;
+  if (!shadowValid_) startOver();
+  if (!view.cursorVisible && cursorShown_ != State::off) {
+    emit("\x1b[?25l");
+    cursorShown_ = State::off;
+  }
+  if (replay) replayBandChanges(view);
+  drawDifferences(view);
+  if (view.cursorVisible) placeCursor(view);
+}
+
 CursorPosition TerminalRenderer::shownCursor(const Screen& screen) const {
-  int row = std::clamp(screen.cursorRow, 1, shownRows_);
+  int row = std::clamp(screen.cursorRow - offset_, 1, shownRows_);
   int column = std::clamp(screen.cursorColumn, 1, shownColumns_);
   return {row, column};
 }
@@ -297,9 +318,10 @@ std::string TerminalRenderer::rewrite(int row, int from, int to) const {
   return bytes;
 }
 
-void TerminalRenderer::placeCursor(const Screen& screen) {
-  CursorPosition shown = shownCursor(screen);
-  moveTo(shown.row, shown.column);
+// `view` is the picture as drawn, shifted already when it follows the cursor.
+void TerminalRenderer::placeCursor(const Screen& view) {
+  const Screen& screen = view;
+  moveTo(std::clamp(view.cursorRow, 1, shownRows_), std::clamp(view.cursorColumn, 1, shownColumns_));
   State insert = screen.cursorShape == CursorShape::insert ? State::on : State::off;
   if (insertShape_ != insert) {
     emit(insert == State::on ? "\x1b[2 q" : "\x1b[4 q");

@@ -36,6 +36,7 @@ class TerminalRenderer {
 
   std::uint8_t& shadow(int row, int column) { return shadow_[(row - 1) * kColumns + column - 1]; }
   bool shadowBlank(int top, int bottom);
+  void presentView(const Screen& view, bool replayChanges);
   void startOver();
   void replayBandChanges(const Screen& screen);
   void scrollBand(int top, int bottom, int count);
@@ -65,6 +66,7 @@ class TerminalRenderer {
   int column_ = 0;
   int regionTop_ = 0;  // the scroll region set on the terminal; 0 while unknown
   int regionBottom_ = 0;
+  int offset_ = 0;  // screen rows above the terminal's first row
   State cursorShown_ = State::unknown;
   State insertShape_ = State::unknown;
 };

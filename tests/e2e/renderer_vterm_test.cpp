@@ -2,6 +2,7 @@
 // terminal's picture must be the screen's, cell for cell, with the cursor,
 // its shape and the colours, across random edits, scrolls, clears and
 // resizes.
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <vterm.h>
 
@@ -80,12 +81,17 @@ char32_t shownCodePoint(std::uint8_t code) {
 }
 
 // Compares the whole terminal with the screen; returns the first difference.
-std::string differences(const Screen& screen, const VtermDisplay& display, int rows, int columns) {
+// `offset` screen rows stand above the terminal's first row.
+std::string differences(const Screen& screen, const VtermDisplay& display, int rows, int columns,
+                        int offset) {
   for (int row = 1; row <= rows; ++row) {
     for (int column = 1; column <= columns; ++column) {
       VTermScreenCell cell = display.cell(row, column);
       char32_t shown = cell.chars[0] == 0 ? U' ' : cell.chars[0];
-      char32_t wanted = row <= kRows && column <= kColumns ? shownCodePoint(screen.cell(row, column).code) : U' ';
+      int shownRow = row + offset;
+      char32_t wanted = shownRow <= kRows && column <= kColumns
+                            ? shownCodePoint(screen.cell(shownRow, column).code)
+                            : U' ';
       if (shown != wanted) {
         return "cell " + std::to_string(row) + "," + std::to_string(column) + " shows " +
                std::to_string(shown) + ", wanted " + std::to_string(wanted);
@@ -116,8 +122,9 @@ struct Scene {
   void check(const std::string& step) {
     unsigned bells = screen.bells();
     int bellsBefore = display.bells;
+    int offset = std::max(0, screen.cursorRow - std::min(rows, kRows));
     renderer.present(screen);
-    ASSERT_EQ(differences(screen, display, rows, columns), "") << step;
+    ASSERT_EQ(differences(screen, display, rows, columns, offset), "") << step;
     ASSERT_EQ(display.bells - bellsBefore, static_cast<int>(bells)) << step;
     ASSERT_EQ(display.cursorVisible, screen.cursorVisible) << step;
     if (!screen.cursorVisible) return;
@@ -223,6 +230,24 @@ TEST(RendererVtermTest, RedrawAllAfterTheTerminalWasOverwritten) {
   scene.display.write("\x1b[2J\x1b[5;5Hshell output\x1b[?25l");
   scene.renderer.redrawAll(scene.screen);
   scene.check("redrawn");
+}
+
+
+// On a 24-row terminal the report's rows below the text area still show:
+// the picture moves up with them.
+TEST(RendererVtermTest, ReportBelowTheRowsOfASmallTerminalScrollsIntoView) {
+  Scene scene(24, 80);
+  Console& console = scene.console;
+  console.clearScreen();
+  for (int line = 1; line <= 23; ++line) console.printLine("line " + std::to_string(line));
+  console.writeText("? ab");
+  scene.check("question");
+  console.writeReport("*Break*\r\nHit any key to return to system");
+  scene.renderer.present(scene.screen);
+  EXPECT_EQ(scene.display.cell(23, 1).chars[0], U'?');
+  EXPECT_EQ(scene.display.cell(24, 1).chars[0], U'H');
+  EXPECT_EQ(scene.display.cell(1, 6).chars[0], U'2');  // "line 2": line 1 left the terminal
+  EXPECT_EQ(scene.renderer.shownCursor(scene.screen), (CursorPosition{24, 32}));
 }
 
 }  // namespace
