@@ -1,7 +1,6 @@
-// For comparison only (the same page as torvex shows for 14.2 MHz, a 3 ft
-// loop of 1 in conductor and 100 W): the bytes an ordinary ncurses program writes to an
-// xterm for the same results page (after a clear) and for echoing typed keys
-// one at a time, measured on a pseudo-terminal. Prints "name bytes" lines.
+// For comparison only: the bytes an ordinary ncurses program writes to an
+// xterm for a picture given on standard input (torvex's results page, drawn
+// after a clear) and for echoing typed keys one at a time, measured on a pseudo-terminal. Prints "name bytes" lines.
 #include <curses.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -33,34 +32,27 @@ void feed(const std::string& bytes) {
   if (write(master, bytes.data(), bytes.size()) < 0) std::perror("write");
 }
 
-const std::vector<std::string> kPage = {
-    "          SPECIFICATIONS FOR A SMALL HF TRANSMITTING LOOP ANTENNA",
-    "                            Ver. 2.7 by QX0QX",
-    "",
-    "                         Frequency =    14.200 MHz",
-    "                     Loop Diameter =     3.000 feet",
-    "                Conductor Diameter =     1.000 inches",
-    "        Additional Resistance Loss =     0.000 milliohms",
-    "                             Power =   100.000 watts",
-    "                  Conductor Length =     9.425 feet",
-    "                Loop Circumference =    13.628 % wavelength,  49.063 degrees",
-    "                         Loop Area =     7.069 square feet",
-    "              Radiation Resistance =    68.665 milliohms",
-    "                   Loss Resistance =    35.373 milliohms",
-    "                        Efficiency =    66.000 %",
-    "                              Loss =    -1.805 dB (relative to 100% efficiency)",
-    "                   Loop Inductance =     2.095 uH",
-    "           Distributed Capacitance =     7.728 pF",
-    "         Required Tuning Capacitor =    59.969 pF",
-    "               Capacitor Potential =  4097.228 volts",
-    "             Minimum Plate Spacing =    54.630 mils (X 0.001 inches)",
-    "                    Quality Factor =   898.212",
-    "                         Bandwidth =    15.809 kHz",
-};
+// The picture to draw: 24 rows on standard input.
+std::vector<std::string> readPicture() {
+  std::vector<std::string> rows;
+  std::string row;
+  int c;
+  while ((c = std::getchar()) != EOF) {
+    if (c == '\n') {
+      rows.push_back(row);
+      row.clear();
+    } else {
+      row += char(c);
+    }
+  }
+  return rows;
+}
+
 
 }  // namespace
 
 int main() {
+  std::vector<std::string> picture = readPicture();
   int slave = -1;
   winsize size{25, 80, 0, 0};
   if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return 1;
@@ -77,8 +69,7 @@ int main() {
   refresh();
   drain();
   clear();
-  for (std::size_t row = 0; row < kPage.size(); ++row) mvaddstr(int(row), 0, kPage[row].c_str());
-  mvaddstr(23, 0, "                    Do you want to run the program again? ");
+  for (std::size_t row = 0; row < picture.size(); ++row) mvaddstr(int(row), 0, picture[row].c_str());
   refresh();
   std::printf("results_page %zu\n", drain());
 

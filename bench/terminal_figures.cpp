@@ -4,6 +4,8 @@
 // figures of an ordinary ncurses program are shown beside them.
 #include "terminal_figures.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <deque>
 #include <map>
@@ -40,7 +42,10 @@ class MeasuringKeyboard : public Keyboard {
     if (script_.empty()) return Key::endOfInput();
     Entry entry = script_.front();
     script_.pop_front();
-    if (!entry.label.empty()) bytes[entry.label] += written;
+    if (!entry.label.empty()) {
+      bytes[entry.label] += written;
+      if (!pictures.count(entry.label)) pictures[entry.label] = picture();
+    }
     return entry.key;
   }
   bool keyWaiting() override { return false; }
@@ -48,8 +53,21 @@ class MeasuringKeyboard : public Keyboard {
   void shortPause() override {}
 
   std::map<std::string, std::size_t> bytes;
+  // Rows 1-24 as they stood at the first wait of each label.
+  std::map<std::string, std::string> pictures;
 
  private:
+  std::string picture() const {
+    std::string rows;
+    for (int row = 1; row <= kTextRows; ++row) {
+      std::string text;
+      for (int column = 1; column <= kColumns; ++column) text += char(screen_.cell(row, column).code);
+      text.erase(text.find_last_not_of(' ') + 1);
+      rows += text + "\n";
+    }
+    return rows;
+  }
+
   struct Entry {
     Key key;
     std::string label;
@@ -60,8 +78,14 @@ class MeasuringKeyboard : public Keyboard {
   std::deque<Entry> script_;
 };
 
-std::map<std::string, std::size_t> torvexBytes() {
-  std::map<std::string, std::size_t> all;
+struct Measured {
+  std::map<std::string, std::size_t> bytes;
+  std::string resultsPage;  // the picture, for the ncurses program to draw
+};
+
+Measured torvexBytes() {
+  Measured measured;
+  std::map<std::string, std::size_t>& all = measured.bytes;
   {
     Screen screen;
     StringSink terminal, output;
@@ -77,6 +101,7 @@ std::map<std::string, std::size_t> torvexBytes() {
     } catch (const NormalEnd&) {
     }
     all.merge(keyboard.bytes);
+    measured.resultsPage = keyboard.pictures["results page"];
   }
   {
     Screen screen;
@@ -99,18 +124,27 @@ std::map<std::string, std::size_t> torvexBytes() {
     editor.editLine();
     all.merge(keyboard.bytes);
   }
-  return all;
+  return measured;
 }
 
-std::map<std::string, std::size_t> ncursesBytes() {
+std::map<std::string, std::size_t> ncursesBytes(const std::string& picture) {
   std::map<std::string, std::size_t> all;
 #ifdef TORVEX_NCURSES_ECHO
-  if (FILE* pipe = popen("TERM=xterm " TORVEX_NCURSES_ECHO, "r")) {
+  std::string path = "/tmp/torvex-bench-picture-" + std::to_string(getpid());
+  FILE* file = std::fopen(path.c_str(), "w");
+  if (!file) return all;
+  std::fwrite(picture.data(), 1, picture.size(), file);
+  std::fclose(file);
+  std::string command = "TERM=xterm " TORVEX_NCURSES_ECHO " <" + path;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
     char name[64];
     std::size_t bytes = 0;
     while (std::fscanf(pipe, "%63s %zu", name, &bytes) == 2) all[name] = bytes;
     pclose(pipe);
   }
+  std::remove(path.c_str());
+#else
+  (void)picture;
 #endif
   return all;
 }
@@ -128,8 +162,9 @@ std::string besideNcurses(double ours, const std::map<std::string, std::size_t>&
 }  // namespace
 
 void measureTerminalFigures() {
-  std::map<std::string, std::size_t> ours = torvexBytes();
-  std::map<std::string, std::size_t> ncurses = ncursesBytes();
+  Measured measured = torvexBytes();
+  std::map<std::string, std::size_t>& ours = measured.bytes;
+  std::map<std::string, std::size_t> ncurses = ncursesBytes(measured.resultsPage);
   double page = double(ours["results page"]);
   double typing = double(ours["typing 40"]);
   addFigure({"terminal bytes: introduction", double(ours["introduction"]), "bytes", 0, true, ""});

@@ -296,7 +296,8 @@ std::string TerminalRenderer::horizontalMove(int row, int from, int to) const {
     if (to - start > 4) return skip;
     return shorter(skip, rewrite(row, start, to));
   };
-  std::string best = "\r" + (to == 1 ? std::string() : forward(1));
+  std::string best = "\r";
+  if (to != 1) best += forward(1);
   if (from == 0) return best;
   if (from == to) return {};
   if (to < from) {
