@@ -59,8 +59,12 @@ bool runBatch(const char* binary, const std::string& inputPath, double& seconds,
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Seconds from fork to the first prompt's "? " on the terminal.
-double startUpSeconds(const char* binary) {
+struct StartUp {
+  double seconds = -1;  // from fork to the first prompt's "? " on the terminal
+  std::size_t bytes = 0;  // written to the terminal by then, the cursor shown
+};
+
+StartUp startUp(const char* binary) {
   int master = -1;
   winsize size{25, 80, 0, 0};
   auto start = Clock::now();
@@ -72,21 +76,23 @@ double startUpSeconds(const char* binary) {
     _exit(127);
   }
   std::string seen;
-  double seconds = -1;
+  StartUp result;
   char buffer[4096];
-  while (seconds < 0) {
+  // Until the prompt shows, then whatever follows within 50 ms.
+  for (;;) {
     pollfd p{master, POLLIN, 0};
-    if (poll(&p, 1, 5000) <= 0) break;
+    if (poll(&p, 1, result.seconds < 0 ? 5000 : 50) <= 0) break;
     ssize_t n = read(master, buffer, sizeof buffer);
     if (n <= 0) break;
     seen.append(buffer, std::size_t(n));
-    if (seen.find("Enter frequency in MHz. ? ") != std::string::npos)
-      seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (result.seconds < 0 && seen.find("Enter frequency in MHz. ? ") != std::string::npos)
+      result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   }
+  result.bytes = seen.size();
   kill(child, SIGTERM);
   close(master);
   waitpid(child, nullptr, 0);
-  return seconds;
+  return result;
 }
 
 }  // namespace
@@ -108,12 +114,18 @@ void measureProcessFigures(const char* binary) {
   }
   std::remove(path.c_str());
   addFigure({"batch passes per second (redirected)", passes / best, "passes/s", 50000, false, ""});
-  addFigure({"peak memory (batch run)", double(peakKiB), "KiB", 0, true, ""});
+  addFigure({"peak memory (batch run)", double(peakKiB), "KiB", 4096, true, ""});
 
   std::vector<double> times;
-  for (int run = 0; run < 9; ++run) times.push_back(startUpSeconds(binary) * 1e3);
+  std::size_t bytes = 0;
+  for (int run = 0; run < 9; ++run) {
+    StartUp once = startUp(binary);
+    times.push_back(once.seconds * 1e3);
+    bytes = once.bytes;
+  }
   std::sort(times.begin(), times.end());
-  addFigure({"start-up to the first prompt (median of 9)", times[times.size() / 2], "ms", 0, true, ""});
+  addFigure({"start-up to the first prompt (median of 9)", times[times.size() / 2], "ms", 5, true, ""});
+  addFigure({"terminal bytes: introduction (binary on a pty)", double(bytes), "bytes", 0, true, ""});
 }
 
 }  // namespace torvex::bench

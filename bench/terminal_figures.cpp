@@ -81,7 +81,24 @@ class MeasuringKeyboard : public Keyboard {
 struct Measured {
   std::map<std::string, std::size_t> bytes;
   std::string resultsPage;  // the picture, for the ncurses program to draw
+  std::string introduction;
 };
+
+// The characters of the rows without their leading blanks, plus 8 bytes for
+// each row of the text area.
+double introductionAllowance(const std::string& picture) {
+  double allowance = 0;
+  std::size_t start = 0;
+  while (start < picture.size()) {
+    std::size_t end = picture.find('\n', start);
+    std::string row = picture.substr(start, end - start);
+    std::size_t text = row.find_first_not_of(' ');
+    if (text != std::string::npos) allowance += double(row.size() - text);
+    allowance += 8;
+    start = end + 1;
+  }
+  return allowance;
+}
 
 Measured torvexBytes() {
   Measured measured;
@@ -102,6 +119,7 @@ Measured torvexBytes() {
     }
     all.merge(keyboard.bytes);
     measured.resultsPage = keyboard.pictures["results page"];
+    measured.introduction = keyboard.pictures["introduction"];
   }
   {
     Screen screen;
@@ -167,7 +185,8 @@ void measureTerminalFigures() {
   std::map<std::string, std::size_t> ncurses = ncursesBytes(measured.resultsPage);
   double page = double(ours["results page"]);
   double typing = double(ours["typing 40"]);
-  addFigure({"terminal bytes: introduction", double(ours["introduction"]), "bytes", 0, true, ""});
+  addFigure({"terminal bytes: introduction", double(ours["introduction"]), "bytes",
+             introductionAllowance(measured.introduction), true, ""});
   addFigure({"terminal bytes: results page + question", page, "bytes", 976, true,
              besideNcurses(page, ncurses, "results_page")});
   addFigure({"terminal bytes: typing 40 characters", typing / 40, "bytes/char", 1.5, true,
