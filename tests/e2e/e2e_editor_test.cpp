@@ -188,6 +188,21 @@ TEST(Break, CtrlCInTheMiddleOfTheText) {
   EXPECT_EQ(terminalRestoredProblems(s), "");
 }
 
+// On a 24-row terminal the key pause line would fall on the undrawn row 25:
+// the picture moves up with it, as on a teletype.
+TEST(Break, KeyPauseShowsOnATwentyFourRowTerminal) {
+  PtySession s(SessionOptions{.rows = 24, .columns = 80});
+  ASSERT_TRUE(waitForPrompt(s, kFrequencyPrompt));
+  s.send("14\x03");
+  ASSERT_TRUE(s.waitForText(24, kHitAnyKey)) << joined(s.picture());
+  EXPECT_EQ(s.row(23), padded(std::string(kFrequencyPrompt) + "14*Break*"));
+  auto status = s.pressUntilExit("x");
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, ExitStatus::code(0)) << describe(*status);
+  EXPECT_EQ(s.row(23), padded(kHitAnyKey));
+  EXPECT_EQ(terminalRestoredProblems(s), "");
+}
+
 // Keys typed behind the break are dropped; only a key after the pause ends it.
 TEST(Break, KeysTypedAheadOfThePauseAreDropped) {
   PtySession s;
