@@ -17,6 +17,7 @@
 #include "dialogue/program_flow.h"
 #include "figures.h"
 #include "platform/terminal_renderer.h"
+#include "screen_text.h"
 
 namespace torvex::bench {
 
@@ -59,12 +60,7 @@ class MeasuringKeyboard : public Keyboard {
  private:
   std::string picture() const {
     std::string rows;
-    for (int row = 1; row <= kTextRows; ++row) {
-      std::string text;
-      for (int column = 1; column <= kColumns; ++column) text += char(screen_.cell(row, column).code);
-      text.erase(text.find_last_not_of(' ') + 1);
-      rows += text + "\n";
-    }
+    for (int row = 1; row <= kTextRows; ++row) rows += testing::rowTrimmed(screen_, row) + "\n";
     return rows;
   }
 

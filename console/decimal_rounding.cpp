@@ -26,20 +26,19 @@ int decimalDigits(uint64_t value) {
   return digits;
 }
 
+constexpr uint32_t kPowersOfTen[9] = {1,      10,      100,      1000,     10000,
+                                      100000, 1000000, 10000000, 100000000};
+
 void multiplyByPowerOfTen(WideInteger& value, int power) {
   for (; power >= 9; power -= 9) value.multiplyBy(1000000000u);
-  uint32_t rest = 1;
-  for (; power > 0; --power) rest *= 10;
-  value.multiplyBy(rest);
+  value.multiplyBy(kPowersOfTen[power]);
 }
 
 // Divides by 10^power and tells whether anything was left over.
 bool divideByPowerOfTen(WideInteger& value, int power) {
   bool remainder = false;
   for (; power >= 9; power -= 9) remainder |= value.divideBy(1000000000u) != 0;
-  uint32_t rest = 1;
-  for (; power > 0; --power) rest *= 10;
-  remainder |= value.divideBy(rest) != 0;
+  remainder |= value.divideBy(kPowersOfTen[power]) != 0;
   return remainder;
 }
 

@@ -18,12 +18,8 @@ std::string LineInput::takeAnswer(std::string_view prompt) {
 // and "Redo from start".
 void LineInput::reject(std::string_view message) {
   console_.endLine();
-  if (!message.empty()) {
-    console_.writeText(message);
-    console_.endLine();
-  }
-  console_.writeText("Redo from start");
-  console_.endLine();
+  if (!message.empty()) console_.printLine(message);
+  console_.printLine("Redo from start");
 }
 
 float LineInput::askSingle(std::string_view prompt) {

@@ -1,18 +1,15 @@
 #include "console/text_item.h"
 
+#include "console/decimal_scan.h"
+
 namespace torvex {
 
 namespace {
 
-size_t skipLeadingBlanks(std::string_view line, size_t position) {
-  while (position < line.size() && line[position] == ' ') ++position;
-  return position;
-}
-
 std::optional<std::string> quotedItem(std::string_view line, size_t open) {
   size_t close = line.find('"', open + 1);
   if (close == std::string_view::npos) return std::string(line.substr(open + 1));
-  if (skipLeadingBlanks(line, close + 1) != line.size()) return std::nullopt;
+  if (skipBlanks(line, close + 1) != line.size()) return std::nullopt;
   return std::string(line.substr(open + 1, close - open - 1));
 }
 
@@ -26,7 +23,7 @@ std::optional<std::string> unquotedItem(std::string_view line, size_t start) {
 }  // namespace
 
 std::optional<std::string> convertTextItem(std::string_view line) {
-  size_t start = skipLeadingBlanks(line, 0);
+  size_t start = skipBlanks(line, 0);
   if (start < line.size() && line[start] == '"') return quotedItem(line, start);
   return unquotedItem(line, start);
 }

@@ -22,14 +22,6 @@ std::string cursorPosition(int row, int column) {
   return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
 }
 
-// Codes 32-126 as ASCII, every other code as its glyph: no control byte of
-// the screen ever reaches the terminal.
-std::string_view glyph(std::uint8_t code) {
-  constexpr std::string_view kPrintable =
-      " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
-  if (code >= 32 && code <= 126) return kPrintable.substr(code - 32, 1);
-  return cp437Glyph(code);
-}
 
 // About the bytes of an erase with the cursor move before it.
 constexpr int kEraseCost = 8;
@@ -68,40 +60,28 @@ void TerminalRenderer::redrawAll(Screen& screen) {
 // On a terminal of fewer than 25 rows the picture follows the cursor when it
 // goes below the rows shown (a failure report on the last row, say): the
 // rows above leave the terminal as the report scrolls, as on a teletype.
+// Such a shifted picture is drawn by its differences alone.
 void TerminalRenderer::present(Screen& screen) {
   int offset = std::max(0, screen.cursorRow - shownRows_);
   if (offset != offset_) {
     offset_ = offset;
     shadowValid_ = false;
   }
-  if (offset_ == 0) {
-    presentView(screen, true);
-  } else {
-    Screen view = screen;
-    for (int i = 0; i < offset_; ++i) view.scrollUp(1, kRows);
-    view.cursorRow -= offset_;
-    presentView(view, false);
+  bool replay = shadowValid_ && offset_ == 0;
+  if (!shadowValid_) startOver();
+  if (!screen.cursorVisible && cursorShown_ != State::off) {
+    emit("\x1b[?25l");
+    cursorShown_ = State::off;
   }
+  if (replay) replayBandChanges(screen);
+  drawDifferences(screen);
+  if (screen.cursorVisible) placeCursor(screen);
   pending_.append(screen.bells(), '\a');
   screen.forgetChanges();
   if (pending_.empty()) return;
   std::string bytes;
   std::swap(bytes, pending_);
   out_.write(bytes);
-}
-
-// The cells and the cursor of `view`; its band changes are repeated only
-// when it is the screen itself.
-void TerminalRenderer::presentView(const Screen& view, bool replayChanges) {
-  bool replay = shadowValid_ && replayChanges;
-  if (!shadowValid_) startOver();
-  if (!view.cursorVisible && cursorShown_ != State::off) {
-    emit("\x1b[?25l");
-    cursorShown_ = State::off;
-  }
-  if (replay) replayBandChanges(view);
-  drawDifferences(view);
-  if (view.cursorVisible) placeCursor(view);
 }
 
 CursorPosition TerminalRenderer::shownCursor(const Screen& screen) const {
@@ -225,7 +205,7 @@ void TerminalRenderer::drawDifferences(const Screen& screen) {
   for (int row = 1; row <= shownRows_; ++row) {
     int end = blankTail(screen, row);
     for (int column = 1; column < end; ++column) {
-      std::uint8_t code = screen.cell(row, column).code;
+      std::uint8_t code = screen.cell(row + offset_, column).code;
       if (shadow(row, column) != code) writeCell(row, column, code);
     }
     if (end <= shownColumns_) {
@@ -240,7 +220,7 @@ void TerminalRenderer::drawDifferences(const Screen& screen) {
 // erase to the end of the line; past the last column when it does not.
 int TerminalRenderer::blankTail(const Screen& screen, int row) {
   int start = shownColumns_ + 1;
-  while (start > 1 && screen.cell(row, start - 1).code == ' ') --start;
+  while (start > 1 && screen.cell(row + offset_, start - 1).code == ' ') --start;
   while (start <= shownColumns_ && shadow(row, start) == ' ') ++start;
   int toBlank = 0;
   for (int column = start; column <= shownColumns_; ++column) toBlank += shadow(row, column) != ' ';
@@ -249,7 +229,7 @@ int TerminalRenderer::blankTail(const Screen& screen, int row) {
 
 void TerminalRenderer::writeCell(int row, int column, std::uint8_t code) {
   moveTo(row, column);
-  emit(glyph(code));
+  emit(cp437Glyph(code));  // never a control byte
   shadow(row, column) = code;
   // With autowrap off the terminal keeps its cursor in the last column.
   column_ = column == columns_ ? 0 : column + 1;
@@ -314,15 +294,14 @@ std::string TerminalRenderer::horizontalMove(int row, int from, int to) const {
 std::string TerminalRenderer::rewrite(int row, int from, int to) const {
   std::string bytes;
   for (int column = from; column < to; ++column) {
-    bytes += glyph(shadow_[(row - 1) * kColumns + column - 1]);
+    bytes += cp437Glyph(shadow(row, column));
   }
   return bytes;
 }
 
-// `view` is the picture as drawn, shifted already when it follows the cursor.
-void TerminalRenderer::placeCursor(const Screen& view) {
-  const Screen& screen = view;
-  moveTo(std::clamp(view.cursorRow, 1, shownRows_), std::clamp(view.cursorColumn, 1, shownColumns_));
+void TerminalRenderer::placeCursor(const Screen& screen) {
+  CursorPosition shown = shownCursor(screen);
+  moveTo(shown.row, shown.column);
   State insert = screen.cursorShape == CursorShape::insert ? State::on : State::off;
   if (insertShape_ != insert) {
     emit(insert == State::on ? "\x1b[2 q" : "\x1b[4 q");

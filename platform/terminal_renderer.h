@@ -35,8 +35,8 @@ class TerminalRenderer {
   enum class State : std::uint8_t { unknown, off, on };
 
   std::uint8_t& shadow(int row, int column) { return shadow_[(row - 1) * kColumns + column - 1]; }
+  std::uint8_t shadow(int row, int column) const { return shadow_[(row - 1) * kColumns + column - 1]; }
   bool shadowBlank(int top, int bottom);
-  void presentView(const Screen& view, bool replayChanges);
   void startOver();
   void replayBandChanges(const Screen& screen);
   void scrollBand(int top, int bottom, int count);
