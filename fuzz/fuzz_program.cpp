@@ -70,14 +70,10 @@ struct PresentingHooks : WaitHooks {
   TerminalRenderer& renderer;
 };
 
-bool endsWith(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
 // A full report's last line: "... in module TORVEX   at address 1000:0316".
 bool endsWithFailureReport(std::string_view text) {
   constexpr std::string_view kTail = " in module TORVEX   at address ";
-  if (!endsWith(text, "\r\n") || text.size() < kTail.size() + 11) return false;
+  if (!text.ends_with("\r\n") || text.size() < kTail.size() + 11) return false;
   std::string_view location = text.substr(text.size() - 11, 9);
   if (text.substr(text.size() - 11 - kTail.size(), kTail.size()) != kTail) return false;
   for (std::size_t i = 0; i < location.size(); ++i) {
@@ -119,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::string_view line : kIntroduction) introduction.append(line).append("\r\n");
   check(output.text.compare(0, introduction.size(), introduction) == 0);
   if (outcome.exitStatus == 0) {
-    check(endsWith(output.text, "73 & Thank You.\r\n") || endsWith(output.text, "*Break*"));
+    check(std::string_view(output.text).ends_with("73 & Thank You.\r\n") || std::string_view(output.text).ends_with("*Break*"));
   } else {
     check(outcome.exitStatus == 1 && endsWithFailureReport(output.text));
   }

@@ -3,6 +3,7 @@
 // renderer's bytes must show the screen cell for cell, with the cursor where
 // the screen has it; no byte the renderer sends may be one it must not send.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -25,13 +26,23 @@ struct Input {
   int next(int limit) { return more() ? data[at++] % limit : 0; }
 };
 
-char32_t shownPoint(std::uint8_t code) {
+// The code point each code shows as, decoded once from its glyph by the
+// same small terminal.
+char32_t decodedGlyph(std::uint8_t code) {
   if (code >= 32 && code <= 126) return code;
-  std::string_view glyph = cp437Glyph(code);
   fuzzing::VtScreen decoder(1, 1);
   decoder.play("\x1b[?7l");
-  if (!decoder.play(glyph)) std::abort();
+  if (!decoder.play(cp437Glyph(code))) std::abort();
   return decoder.at(0, 0);
+}
+
+char32_t shownPoint(std::uint8_t code) {
+  static const std::array<char32_t, 256> points = [] {
+    std::array<char32_t, 256> all{};
+    for (int code = 0; code < 256; ++code) all[code] = decodedGlyph(static_cast<std::uint8_t>(code));
+    return all;
+  }();
+  return points[code];
 }
 
 struct Player : ByteSink {

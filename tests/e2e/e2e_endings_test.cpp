@@ -50,13 +50,6 @@ struct Pipe {
   }
 };
 
-int fileWith(const std::string& bytes) {
-  int fd = memfd_create("torvex-input", MFD_CLOEXEC);
-  if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) return -1;
-  lseek(fd, 0, SEEK_SET);
-  return fd;
-}
-
 class Signals : public ::testing::TestWithParam<int> {};
 
 TEST_P(Signals, WhileWaitingForAKey) {

@@ -16,13 +16,6 @@
 namespace torvex::e2e {
 namespace {
 
-int fileWith(const std::string& bytes) {
-  int fd = memfd_create("torvex-file", MFD_CLOEXEC);
-  if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) return -1;
-  lseek(fd, 0, SEEK_SET);
-  return fd;
-}
-
 std::string contents(int fd) {
   std::string text;
   char buffer[4096];

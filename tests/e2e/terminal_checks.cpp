@@ -1,5 +1,7 @@
 #include "terminal_checks.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vterm.h>
 
 #include "expected_screens.h"
@@ -158,6 +160,13 @@ bool isFailureLine(std::string_view row, std::string_view message) {
 std::string trimmed(std::string_view row) {
   size_t end = row.find_last_not_of(' ');
   return std::string(end == std::string_view::npos ? "" : row.substr(0, end + 1));
+}
+
+int fileWith(const std::string& bytes) {
+  int fd = memfd_create("torvex-input", MFD_CLOEXEC);
+  if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) return -1;
+  lseek(fd, 0, SEEK_SET);
+  return fd;
 }
 
 }  // namespace torvex::e2e

@@ -10,6 +10,10 @@
 
 namespace torvex::e2e {
 
+// A file descriptor reading `bytes` from their start, for a redirected
+// standard input; -1 if it cannot be made.
+int fileWith(const std::string& bytes);
+
 // Control sequences introduced by ESC [ (parameters and final byte, without
 // the ESC [), in the order written.
 std::vector<std::string> csiSequences(std::string_view raw);
