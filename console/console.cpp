@@ -27,8 +27,7 @@ void Console::writeChar(unsigned char c) {
     screenChar(c);
   } else {
     char byte = static_cast<char>(c);
-    out_.write(std::string_view(&byte, 1));
-    ++streamColumn_;
+    streamWrite(std::string_view(&byte, 1));
   }
 }
 
@@ -44,8 +43,7 @@ void Console::writeText(std::string_view text) {
       text.remove_prefix(run.size());
     }
   } else {
-    out_.write(text);
-    streamColumn_ += static_cast<int>(text.size());
+    streamWrite(text);
   }
 }
 
@@ -53,9 +51,18 @@ void Console::endLine() {
   if (toScreen()) {
     screenLineEnd();
   } else {
-    out_.write("\r\n");
-    streamColumn_ = 1;
+    streamLineEnd();
   }
+}
+
+void Console::streamWrite(std::string_view text) {
+  out_.write(text);
+  streamColumn_ += static_cast<int>(text.size());
+}
+
+void Console::streamLineEnd() {
+  out_.write("\r\n");
+  streamColumn_ = 1;
 }
 
 void Console::printText(std::string_view text) {
@@ -73,22 +80,13 @@ void Console::printLine(std::string_view text) {
 void Console::clearScreen() {
   screen_.blank(1, kTextRows);
   drawLastRow();
-  screen_.cursorRow = 1;
-  screen_.cursorColumn = 1;
+  setCursor(1, 1);
 }
 
 void Console::drawLastRow() {
   screen_.blank(kRows, kRows);
   if (!keyRowShown_) return;
-  for (int key = 1; key <= 10; ++key) {
-    int column = 8 * (key - 1) + 1;
-    if (key == 10) {
-      screen_.put(kRows, column, '1');
-      screen_.put(kRows, column + 1, '0');
-    } else {
-      screen_.put(kRows, column, static_cast<std::uint8_t>('0' + key));
-    }
-  }
+  for (int key = 1; key <= 10; ++key) screen_.putText(kRows, 8 * (key - 1) + 1, std::to_string(key));
 }
 
 CursorPosition Console::cursorPosition() const {
@@ -113,17 +111,11 @@ void Console::toggleKeyRow() {
 }
 
 void Console::recordTypedLine(std::string_view text) {
-  if (mode_ == Mode::stream) {
-    out_.write(text);
-    streamColumn_ += static_cast<int>(text.size());
-  }
+  if (mode_ == Mode::stream) streamWrite(text);
 }
 
 void Console::endTypedLine() {
-  if (mode_ == Mode::stream) {
-    out_.write("\r\n");
-    streamColumn_ = 1;
-  }
+  if (mode_ == Mode::stream) streamLineEnd();
   screenLineEnd();
 }
 
@@ -163,8 +155,7 @@ void Console::finish() {
     drawLastRow();
   }
   if (screen_.cursorColumn > kColumns) screen_.cursorColumn = kColumns;
-  screen_.cursorShape = CursorShape::normal;
-  screen_.cursorVisible = true;
+  showCursor(CursorShape::normal);
 }
 
 }  // namespace torvex

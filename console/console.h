@@ -68,6 +68,8 @@ class Console {
   void screenLineEnd();
   void drawLastRow();
   void reportChar(unsigned char c);
+  void streamWrite(std::string_view text);
+  void streamLineEnd();
 
   Screen& screen_;
   ByteSink& out_;

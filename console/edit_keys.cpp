@@ -1,5 +1,7 @@
 #include "console/edit_keys.h"
 
+#include "console/edit_line.h"
+
 namespace torvex {
 
 namespace {
@@ -32,8 +34,7 @@ EditKey classifyCharacter(std::uint8_t code) {
 }
 
 bool isAltBellCharacter(std::uint8_t c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-         c == '-' || c == '=';
+  return isWordCharacter(c) || c == '-' || c == '=';
 }
 
 // The cursor keys, Ins and Del with no modifier or with Shift alone.

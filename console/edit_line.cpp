@@ -2,13 +2,9 @@
 
 namespace torvex {
 
-namespace {
-
 bool isWordCharacter(unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
-
-}  // namespace
 
 std::optional<LineChange> EditLine::putIn(std::string_view characters) {
   const std::size_t n = characters.size();

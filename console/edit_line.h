@@ -9,6 +9,9 @@
 
 namespace torvex {
 
+// Digits and the letters A to Z and a to z; every other code is not.
+bool isWordCharacter(unsigned char c);
+
 constexpr std::size_t kMaxLineLength = 255;
 
 // What a change did, for bringing the screen up to date: the first position

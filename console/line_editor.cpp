@@ -1,5 +1,7 @@
 #include "console/line_editor.h"
 
+#include <algorithm>
+
 #include "console/failure_locations.h"
 #include "console/program_end.h"
 
@@ -131,10 +133,10 @@ void LineEditor::putIn(std::string_view characters) {
 void LineEditor::redisplay(const LineChange& change) {
   moveBack(change.oldCursor - change.first);
   const std::string& text = line_.text;
-  for (std::size_t i = change.first; i < text.size(); ++i) console_.writeChar(text[i]);
+  console_.writeText(std::string_view(text).substr(change.first));
   if (text.size() < change.oldLength) {
     const std::size_t removed = change.oldLength - text.size();
-    for (std::size_t i = 0; i < removed; ++i) console_.writeChar(' ');
+    console_.writeText(std::string(removed, ' '));
     moveBack(removed);
   }
   if (line_.cursor < text.size()) {
@@ -168,8 +170,8 @@ void LineEditor::moveToEnd() {
 }
 
 void LineEditor::rewriteToEnd() {
-  const std::string& text = line_.text;
-  for (; line_.cursor < text.size(); ++line_.cursor) console_.writeChar(text[line_.cursor]);
+  console_.writeText(std::string_view(line_.text).substr(line_.cursor));
+  line_.cursor = line_.text.size();
 }
 
 // The cursor never waits in the pending wrap: the wrap is made by writing the
@@ -182,17 +184,14 @@ void LineEditor::settlePendingWrap() {
   moveBack(1);
 }
 
-// One cell back is one column left, or column 80 of the row above from
-// column 1. Nothing is written.
+// Each cell back is one column left, or column 80 of the row above from
+// column 1; never before row 1, column 1. Nothing is written.
 void LineEditor::moveBack(std::size_t cells) {
-  for (; cells > 0; --cells) {
-    const CursorPosition at = console_.cursorPosition();
-    if (at.column > 1) {
-      console_.setCursor(at.row, at.column - 1);
-    } else if (at.row > 1) {
-      console_.setCursor(at.row - 1, kColumns);
-    }
-  }
+  if (cells == 0) return;
+  const CursorPosition at = console_.cursorPosition();
+  const std::size_t cell = std::size_t(at.row - 1) * kColumns + std::size_t(at.column - 1);
+  const std::size_t to = cell - std::min(cell, cells);
+  console_.setCursor(int(to / kColumns) + 1, int(to % kColumns) + 1);
 }
 
 }  // namespace torvex
