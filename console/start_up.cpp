@@ -1,7 +1,6 @@
 #include "console/start_up.h"
 
 #include <cstdio>
-#include <exception>
 #include <string>
 
 #include "console/console.h"
@@ -41,11 +40,26 @@ class Ending {
  public:
   Ending(Console& console, Platform& platform) : console_(console), platform_(platform) {}
 
+  // Runs the flow and writes what its ending writes; an ending of its own
+  // during that (a signal in the key pause, say) takes over.
   RunOutcome run() {
     try {
-      runProgramFlow(console_, platform_.keyboard);
-    } catch (...) {
-      settle(std::current_exception());
+      try {
+        runProgramFlow(console_, platform_.keyboard);
+      } catch (const NormalEnd&) {
+      } catch (const RunTimeFailure& failure) {
+        outcome_.exitStatus = 1;
+        console_.writeReport(fullReport(failure));
+        if (pauseWanted()) keyPause(console_, platform_.keyboard);
+      } catch (const BreakRequest&) {
+        platform_.keyboard.discardKeys();
+        console_.writeReport("*Break*");
+        if (pauseWanted()) keyPause(console_, platform_.keyboard);
+      }
+    } catch (const SignalEnding& signal) {
+      outcome_.signal = signal.signal;
+    } catch (const OutputFailure& failure) {
+      outcome_.outputError = failure.error;
     }
     console_.finish();
     return outcome_;
@@ -53,42 +67,6 @@ class Ending {
 
  private:
   bool pauseWanted() const { return platform_.inputIsConsole && platform_.outputIsConsole; }
-
-  // Writes what the ending writes; an ending of its own during that (a
-  // signal in the key pause, say) takes over.
-  void settle(std::exception_ptr ending) {
-    try {
-      std::rethrow_exception(ending);
-    } catch (const NormalEnd&) {
-    } catch (const RunTimeFailure& failure) {
-      outcome_.exitStatus = 1;
-      guarded([&] {
-        console_.writeReport(fullReport(failure));
-        if (pauseWanted()) keyPause(console_, platform_.keyboard);
-      });
-    } catch (const BreakRequest&) {
-      guarded([&] {
-        platform_.keyboard.discardKeys();
-        console_.writeReport("*Break*");
-        if (pauseWanted()) keyPause(console_, platform_.keyboard);
-      });
-    } catch (const SignalEnding& signal) {
-      outcome_.signal = signal.signal;
-    } catch (const OutputFailure& failure) {
-      outcome_.outputError = failure.error;
-    }
-  }
-
-  template <typename Work>
-  void guarded(Work work) {
-    try {
-      work();
-    } catch (const SignalEnding& signal) {
-      outcome_.signal = signal.signal;
-    } catch (const OutputFailure& failure) {
-      outcome_.outputError = failure.error;
-    }
-  }
 
   Console& console_;
   Platform& platform_;

@@ -10,7 +10,6 @@ namespace torvex {
 
 namespace {
 constexpr std::size_t kReadSize = 4096;
-constexpr int kShortPauseMs = 100;
 }  // namespace
 
 // Reads more bytes when all held ones are taken; `block` waits for them.
@@ -66,9 +65,6 @@ void FileKeyboard::discardKeys() {
   next_ = 0;
 }
 
-void FileKeyboard::shortPause() {
-  hooks_.beforeWait();
-  waitFor(-1, 0, kShortPauseMs, [this] { hooks_.actOnSignals(); });
-}
+void FileKeyboard::shortPause() { torvex::shortPause(hooks_); }
 
 }  // namespace torvex

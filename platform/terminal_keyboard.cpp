@@ -15,7 +15,6 @@ namespace torvex {
 
 namespace {
 constexpr int kEscapeTimeoutMs = 25;
-constexpr int kShortPauseMs = 100;
 constexpr std::size_t kReadSize = 256;
 }  // namespace
 
@@ -74,9 +73,6 @@ void TerminalKeyboard::discardKeys() {
   ahead_.reset();
 }
 
-void TerminalKeyboard::shortPause() {
-  hooks_.beforeWait();
-  waitFor(-1, 0, kShortPauseMs, [this] { hooks_.actOnSignals(); });
-}
+void TerminalKeyboard::shortPause() { torvex::shortPause(hooks_); }
 
 }  // namespace torvex
