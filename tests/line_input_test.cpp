@@ -15,10 +15,13 @@ namespace {
 using testing::rowTrimmed;
 using testing::ScriptedKeyboard;
 
+// The console in screen mode, or in stream mode for the stream tests.
 struct LineInputTest : ::testing::Test {
+  explicit LineInputTest(Console::Mode mode = Console::Mode::screen) : console{screen, out, mode} {}
+
   Screen screen;
   StringSink out;
-  Console console{screen, out, Console::Mode::screen};
+  Console console;
   ScriptedKeyboard keyboard{&screen};
   LineEditor editor{console, keyboard};
   LineInput input{console, editor};
@@ -94,13 +97,11 @@ TEST_F(LineInputTest, PromptFollowsTheCursorWithoutFitRule) {
   EXPECT_EQ(rowTrimmed(screen, 2), "uency in MHz. ? 1");
 }
 
-TEST(LineInputStreamTest, TranscriptOnStandardOutput) {
-  Screen screen;
-  StringSink out;
-  Console console{screen, out, Console::Mode::stream};
-  ScriptedKeyboard keyboard{&screen};
-  LineEditor editor{console, keyboard};
-  LineInput input{console, editor};
+struct LineInputStreamTest : LineInputTest {
+  LineInputStreamTest() : LineInputTest(Console::Mode::stream) {}
+};
+
+TEST_F(LineInputStreamTest, TranscriptOnStandardOutput) {
   keyboard.type("abc\r5\r");
   EXPECT_EQ(input.askSingle("Q "), 5.0f);
   EXPECT_EQ(out.text, "Q ? abc\r\n\r\nRedo from start\r\nQ ? 5\r\n");
