@@ -1,0 +1,22 @@
+# GoogleTest for the unit tests: the installed one (for a cross build the
+# target's, from its multiarch directory), or else built here from the
+# sources that Debian's googletest package installs, for a target that the
+# distribution has no libgtest-dev for.
+find_package(GTest QUIET)
+if(NOT GTest_FOUND)
+  set(TORVEX_GTEST_SOURCE /usr/src/googletest CACHE PATH
+    "GoogleTest sources, built when no GoogleTest is installed for the target")
+  if(NOT EXISTS ${TORVEX_GTEST_SOURCE}/CMakeLists.txt)
+    message(FATAL_ERROR "The tests need GoogleTest for ${TORVEX_TARGET_TRIPLET}: "
+      "libgtest-dev (or its sources in TORVEX_GTEST_SOURCE), or -DTORVEX_TESTS=OFF")
+  endif()
+  message(STATUS "GoogleTest built from ${TORVEX_GTEST_SOURCE}")
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${TORVEX_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  foreach(library gtest gtest_main)
+    if(NOT TARGET GTest::${library})
+      add_library(GTest::${library} ALIAS ${library})
+    endif()
+  endforeach()
+endif()
