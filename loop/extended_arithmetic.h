@@ -1,10 +1,16 @@
-// The arithmetic of the loop model: operations in the x87 extended format
-// (64-bit significand) with the faults checked where they happen, and the
-// rounding of a result to a Single when it is stored. A fault ends the run
-// through failProgram with the location of the failing operation.
+// The arithmetic of the loop model: operations in the extended format
+// (64-bit significand, rounding to nearest with ties to even) with the
+// faults checked where they happen, and the rounding of a result to a Single
+// when it is stored. A fault ends the run through failProgram with the
+// location of the failing operation.
 //
-// The operations are inline so that a step's intermediate values stay in the
-// x87 registers; only the reports of a fault are out of line.
+// The extended format comes from one of three backends, chosen when the
+// build is configured: the x87 long double, binary128 rounded to 64 bits, or
+// MPFR. Each gives `Extended` with +, -, *, / and comparisons, and the
+// unchecked operations below; everything here is written once on top.
+//
+// The operations are inline so that with the x87 a step's intermediate
+// values stay in registers; only the reports of a fault are out of line.
 #pragma once
 
 #include <cmath>
@@ -12,11 +18,17 @@
 
 #include "console/program_end.h"
 
-namespace torvex {
+#if defined(TORVEX_ARITHMETIC_X87)
+#include "loop/extended_x87.h"
+#elif defined(TORVEX_ARITHMETIC_BINARY128)
+#include "loop/extended_binary128.h"
+#elif defined(TORVEX_ARITHMETIC_MPFR)
+#include "loop/extended_mpfr.h"
+#else
+#error "no extended arithmetic chosen (TORVEX_ARITHMETIC)"
+#endif
 
-using Extended = long double;
-static_assert(std::numeric_limits<Extended>::digits == 64,
-              "the loop model needs the x87 extended format");
+namespace torvex {
 
 [[noreturn]] void failOverflow(FailureLocation at);
 [[noreturn]] void failDivisionByZero(FailureLocation at);
@@ -25,7 +37,7 @@ static_assert(std::numeric_limits<Extended>::digits == 64,
 // An infinity or a not-a-number in the middle of a step: the invalid or
 // overflowing operation it came from.
 inline Extended checked(Extended result, FailureLocation at) {
-  if (!std::isfinite(result)) [[unlikely]] failOverflow(at);
+  if (!isFinite(result)) [[unlikely]] failOverflow(at);
   return result;
 }
 
@@ -33,7 +45,7 @@ inline Extended checked(Extended result, FailureLocation at) {
 // zero"; zero over zero is "Overflow".
 inline Extended divide(Extended dividend, Extended divisor, FailureLocation at) {
   if (divisor == 0) [[unlikely]] {
-    if (dividend == 0 || std::isnan(dividend)) failOverflow(at);
+    if (dividend == 0 || isNaN(dividend)) failOverflow(at);
     failDivisionByZero(at);
   }
   return checked(dividend / divisor, at);
@@ -44,34 +56,45 @@ inline Extended divide(Extended dividend, Extended divisor, FailureLocation at) 
 inline Extended squared(Extended base, FailureLocation at) {
   if (base < 0) [[unlikely]] failIllegalFunctionCall(at);
   if (base == 0) return 0;
-  Extended exponent = 2 * log2l(base);
-  return checked(exp2l(exponent), at);
+  Extended exponent = 2 * extendedLog2(base);
+  return checked(extendedExp2(exponent), at);
 }
 
 // ln x; x zero or negative is "Illegal function call".
 inline Extended naturalLog(Extended x, FailureLocation at) {
   if (!(x > 0)) [[unlikely]] failIllegalFunctionCall(at);
-  return checked(logl(x), at);
+  return checked(extendedLn(x), at);
 }
 
+// ln 10 rounded to 64 bits, 0x9.35d8dddaaa8ac17p-2, as the sum of two doubles.
+inline const Extended ln10 = Extended(0x1.26bb1bbb55516p+1) + Extended(-0x1.f48p-53);
+
 // ln x / ln 10, each in the extended format.
-inline Extended commonLog(Extended x, FailureLocation at) {
-  const Extended ln10 = 0x9.35d8dddaaa8ac17p-2L;  // logl(10): ln 10 rounded to 64 bits
-  return naturalLog(x, at) / ln10;
-}
+inline Extended commonLog(Extended x, FailureLocation at) { return naturalLog(x, at) / ln10; }
 
 // The square root; a negative x (not -0) is "Illegal function call".
 inline Extended squareRoot(Extended x, FailureLocation at) {
   if (x < 0) [[unlikely]] failIllegalFunctionCall(at);
-  return checked(sqrtl(x), at);
+  return checked(extendedSqrt(x), at);
+}
+
+// The stored Single of a tiny result, given x and its rounding to nearest:
+// a magnitude below 2^-149 is stored as +0, whatever its sign; from 2^-149
+// up the rounding already gave the nearest subnormal, ties to even. Only a
+// rounding to zero or to the smallest subnormal can come from below 2^-149.
+inline float storedTiny(Extended x, float rounded) {
+  return belowSmallestSubnormal(x) ? 0.0f : rounded;
 }
 
 // x rounded to nearest (ties to even) as a Single. A result that rounds past
 // the largest Single, or one that is not a number, is "Overflow". Tiny
-// results become subnormals or zero without a fault.
+// results become subnormals or +0 (storedTiny) without a fault.
 inline float store(Extended x, FailureLocation at) {
-  float stored = static_cast<float>(x);
-  if (std::isnan(x) || std::isinf(stored)) [[unlikely]] failOverflow(at);
+  float stored = nearestSingle(x);
+  if (isNaN(x) || std::isinf(stored)) [[unlikely]] failOverflow(at);
+  if (std::fabs(stored) <= std::numeric_limits<float>::denorm_min()) [[unlikely]] {
+    stored = storedTiny(x, stored);
+  }
   return stored;
 }
 

@@ -14,14 +14,14 @@ namespace {
 namespace at = failureAt;
 
 // A Single operand or constant, widened exactly.
-constexpr Extended ext(float value) { return value; }
+inline Extended ext(float value) { return Extended(value); }
 
-constexpr Extended pi = ext(3.1415927f);
+const Extended pi = ext(3.1415927f);
 // These are used as doubles, not rounded to a Single first.
-constexpr Extended kMega = 1E6;
-constexpr Extended kMicro = 1E-6;
-constexpr Extended kTera = 1E12;
-constexpr Extended kVoltsPerInch = 75000.0;
+const Extended kMega = 1E6;
+const Extended kMicro = 1E-6;
+const Extended kTera = 1E12;
+const Extended kVoltsPerInch = 75000.0;
 
 // Steps 7 to 16: the resistances, the efficiency and the loss in dB.
 void resistanceSteps(const LoopInputs& in, LoopResults& r) {

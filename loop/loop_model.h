@@ -1,6 +1,6 @@
 // The electrical model of a small transmitting loop: a fixed chain of
-// closed-form steps, each evaluated in the x87 extended format and stored as
-// a Single. Arithmetic faults end the run through failProgram.
+// closed-form steps, each evaluated in the extended format and stored as a
+// Single. Arithmetic faults end the run through failProgram.
 #pragma once
 
 namespace torvex {

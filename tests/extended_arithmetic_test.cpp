@@ -23,59 +23,92 @@ std::string failureOf(const std::function<void()>& operation) {
   return "";
 }
 
+// 2^exponent, exactly, for any exponent of the extended range.
+Extended power2(int exponent) {
+  Extended x = 1;
+  const Extended step = exponent < 0 ? Extended(0x1p-1000) : Extended(0x1p+1000);
+  int left = exponent;
+  for (; left <= -1000 || left >= 1000; left += left < 0 ? 1000 : -1000) x = x * step;
+  return x * Extended(std::ldexp(1.0, left));
+}
+
+// a + b, both doubles, exact when the sum fits in 64 bits.
+Extended sum(double a, double b) { return Extended(a) + Extended(b); }
+
 TEST(ExtendedArithmeticTest, FaultsOfEachOperation) {
   struct Case {
     const char* what;
     std::function<void()> operation;
     const char* message;
   };
-  const Extended tiny = 0x1p-16000L;
+  const Extended tiny = power2(-16000);
+  const Extended nan = Extended(NAN);
   const Case cases[] = {
       {"1 / 0", [] { divide(1, 0, kHere); }, "Division by zero"},
-      {"-1 / -0", [] { divide(-1, -0.0L, kHere); }, "Division by zero"},
+      {"-1 / -0", [] { divide(-1, -0.0, kHere); }, "Division by zero"},
       {"0 / 0", [] { divide(0, 0, kHere); }, "Overflow"},
-      {"-0 / 0", [] { divide(-0.0L, 0, kHere); }, "Overflow"},
+      {"-0 / 0", [] { divide(-0.0, 0, kHere); }, "Overflow"},
+      {"NaN / 0", [=] { divide(nan, 0, kHere); }, "Overflow"},
       {"tiny / 1", [=] { divide(tiny, 1, kHere); }, ""},
+      {"2^16000 / tiny, past the extended range", [=] { divide(power2(16000), tiny, kHere); },
+       "Overflow"},
       {"ln 0", [] { naturalLog(0, kHere); }, "Illegal function call"},
-      {"ln -0", [] { naturalLog(-0.0L, kHere); }, "Illegal function call"},
+      {"ln -0", [] { naturalLog(-0.0, kHere); }, "Illegal function call"},
       {"ln -1", [] { naturalLog(-1, kHere); }, "Illegal function call"},
+      {"ln NaN", [=] { naturalLog(nan, kHere); }, "Illegal function call"},
       {"log10 0", [] { commonLog(0, kHere); }, "Illegal function call"},
       {"ln of a tiny number", [=] { naturalLog(tiny, kHere); }, ""},
-      {"sqrt -0", [] { squareRoot(-0.0L, kHere); }, ""},
-      {"sqrt of a tiny negative", [=] { squareRoot(-tiny, kHere); }, "Illegal function call"},
+      {"sqrt -0", [] { squareRoot(-0.0, kHere); }, ""},
+      {"sqrt of a tiny negative", [=] { squareRoot(0 - tiny, kHere); }, "Illegal function call"},
       {"(-1) squared", [] { squared(-1, kHere); }, "Illegal function call"},
-      {"(-0) squared", [] { squared(-0.0L, kHere); }, ""},
-      {"store NaN", [] { store(NAN, kHere); }, "Overflow"},
+      {"(-0) squared", [] { squared(-0.0, kHere); }, ""},
+      {"(2^8191) squared", [] { squared(power2(8191), kHere); }, ""},
+      {"(2^8192) squared, past the extended range", [] { squared(power2(8192), kHere); },
+       "Overflow"},
+      {"(2^-8300) squared, below it", [] { squared(power2(-8300), kHere); }, ""},
+      {"store NaN", [=] { store(nan, kHere); }, "Overflow"},
       {"store infinity", [] { store(INFINITY, kHere); }, "Overflow"},
-      {"store -1E39", [] { store(-1e39L, kHere); }, "Overflow"},
-      {"store 1E-46", [] { store(1e-46L, kHere); }, ""},
+      {"store -1E39", [] { store(-1e39, kHere); }, "Overflow"},
+      {"store 1E-46", [] { store(1e-46, kHere); }, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(failureOf(c.operation), c.message) << c.what;
 }
 
 TEST(ExtendedArithmeticTest, StoreRoundsOnceToNearestAtTheTopOfTheRange) {
   const Extended max = FLT_MAX;
-  const Extended halfUlp = 0x1p103L;  // FLT_MAX is (2 - 2^-23) 2^127
-  EXPECT_EQ(store(max + halfUlp * 0.999L, kHere), FLT_MAX);
-  EXPECT_EQ(store(-(max + halfUlp * 0.999L), kHere), -FLT_MAX);
+  const Extended halfUlp = 0x1p103;  // FLT_MAX is (2 - 2^-23) 2^127
+  const Extended justBelow = max + (halfUlp - power2(64));  // the extended value below
+  EXPECT_EQ(store(justBelow, kHere), FLT_MAX);
+  EXPECT_EQ(store(0 - justBelow, kHere), -FLT_MAX);
   // Exactly half way: ties to even would give 2^128.
   EXPECT_EQ(failureOf([&] { store(max + halfUlp, kHere); }), "Overflow");
-  EXPECT_EQ(failureOf([&] { store(-(max + halfUlp), kHere); }), "Overflow");
+  EXPECT_EQ(failureOf([&] { store(0 - (max + halfUlp), kHere); }), "Overflow");
 }
 
-TEST(ExtendedArithmeticTest, StoreKeepsSubnormals) {
+TEST(ExtendedArithmeticTest, StoreGivesSubnormalsFromTheSmallestUpAndPositiveZeroBelow) {
   struct Case {
     Extended value;
     float stored;
   };
   const Case cases[] = {
-      {0x1p-149L, 0x1p-149f},
-      {0x1.8p-149L, 0x1p-148f},       // a tie goes to even
-      {0x1.7fffp-149L, 0x1p-149f},
-      {0x1p-150L, 0},                  // a tie with zero
-      {0x1.0001p-150L, 0x1p-149f},
-      {0x1p-200L, 0},
-      {0x1.fffffcp-127L, 0x1.fffffcp-127f},  // the largest subnormal
+      {0x1p-149, 0x1p-149f},  // the smallest subnormal itself
+      {sum(0x1p-149, 0x1p-212), 0x1p-149f},
+      {sum(0x1p-149, -0x1p-213), 0},  // the nearest below it
+      {0x1.7fffp-149, 0x1p-149f},
+      {0x1.8p-149, 0x1p-148f},  // ties go to even: up from 1 ...
+      {0x2.8p-149, 0x1p-148f},  // ... and down from 3
+      {0x1.0001p-150, 0},       // nearer 2^-149 than 0, but below it
+      {0x1p-150, 0},
+      {0x1p-200, 0},
+      {-0x1.0001p-150, 0},  // the sign dropped: +0
+      {sum(-0x1p-149, 0x1p-213), 0},
+      {-0x1p-149, -0x1p-149f},  // a negative subnormal keeps its sign
+      {-0x1.8p-149, -0x1p-148f},
+      {-0.0, 0},  // never -0
+      {0x1.fffffcp-127, 0x1.fffffcp-127f},  // the largest subnormal
+      {-0x1.fffffcp-127, -0x1.fffffcp-127f},
+      {sum(0x1.fffffep-127, -0x1p-190), 0x1.fffffcp-127f},  // below half way to 2^-126
+      {0x1.fffffep-127, 0x1p-126f},  // half way: ties to even, the smallest normal
   };
   for (const Case& c : cases) {
     float stored = store(c.value, kHere);
@@ -85,20 +118,69 @@ TEST(ExtendedArithmeticTest, StoreKeepsSubnormals) {
 }
 
 TEST(ExtendedArithmeticTest, SquaredGoesThroughTheLogarithm) {
-  EXPECT_EQ(squared(0, kHere), 0);
-  EXPECT_FALSE(std::signbit(squared(-0.0L, kHere)));
-  EXPECT_EQ(squared(2, kHere), 4);
-  EXPECT_EQ(squared(0.5L, kHere), 0.25L);
+  EXPECT_TRUE(squared(0, kHere) == 0);
+  EXPECT_FALSE(signBit(squared(-0.0, kHere)));
+  EXPECT_TRUE(squared(2, kHere) == 4);
+  EXPECT_TRUE(squared(0.5, kHere) == 0.25);
+  EXPECT_TRUE(squared(power2(-8000), kHere) == power2(-16000));
   // Not exact in general, but within an extended unit or two.
   Extended x = 14.2f;
   EXPECT_NEAR(static_cast<double>(squared(x, kHere) / (x * x) - 1), 0, 0x1p-61);
 }
 
 TEST(ExtendedArithmeticTest, CommonLogarithm) {
-  EXPECT_EQ(commonLog(1, kHere), 0);
-  EXPECT_FALSE(std::signbit(commonLog(1, kHere)));
-  EXPECT_EQ(commonLog(10, kHere), 1);
+  EXPECT_TRUE(commonLog(1, kHere) == 0);
+  EXPECT_FALSE(signBit(commonLog(1, kHere)));
+  EXPECT_TRUE(commonLog(10, kHere) == 1);
+  EXPECT_TRUE(ln10 == naturalLog(10, kHere));
   EXPECT_NEAR(static_cast<double>(commonLog(100, kHere)), 2, 1e-18);
+}
+
+// Results whose exact value lies just beside a point half way between two
+// extended values, so close that a binary128 result would lie exactly on it:
+// each must still be the nearest extended value.
+TEST(ExtendedArithmeticTest, EachOperationRoundsOnceToTheNearestExtendedValue) {
+  const Extended one = 1;
+  const Extended ulp = 0x1p-63;  // of 1
+  const Extended below1 = 1 - Extended(0x1p-64);  // the largest extended value below 1
+  struct Case {
+    const char* what;
+    Extended result, nearest;
+  };
+  const Case cases[] = {
+      {"1 + (2^-64 + 2^-127): just above half way, up", one + sum(0x1p-64, 0x1p-127), one + ulp},
+      {"1 + 2^-64: half way, to even", one + Extended(0x1p-64), one},
+      {"(1 + 2^-62)(1 - 2^-64): just below half way, down", (one + 2 * ulp) * below1, one + ulp},
+      {"1 / (1 - 2^-64): just above half way, up", one / below1, one + ulp},
+      {"-1 / (1 - 2^-64)", Extended(-1) / below1, 0 - (one + ulp)},
+      {"sqrt(1 + 3 2^-63): just below half way, down", extendedSqrt(one + 3 * ulp), one + ulp},
+  };
+  for (const Case& c : cases) EXPECT_TRUE(c.result == c.nearest) << c.what;
+}
+
+TEST(ExtendedArithmeticTest, TheExtendedRangeAndItsSubnormals) {
+  const Extended smallest = power2(-16445);
+  struct Case {
+    const char* what;
+    Extended result, expected;
+  };
+  const Case cases[] = {
+      {"2^-16382 (1 + 2^-63) / 2: the last bit goes, ties to even",
+       (power2(-16382) * sum(1, 0x1p-63)) / 2, power2(-16383)},
+      {"2^-16400 (1 + 2^-44): kept to 2^-16445", power2(-16400) * sum(1, 0x1p-44),
+       power2(-16400) + power2(-16444)},
+      {"2^-16400 (1 + 2^-46): half the quantum, ties to even", power2(-16400) * sum(1, 0x1p-46),
+       power2(-16400)},
+      {"the smallest subnormal, halved: ties to even, 0", smallest / 2, 0},
+      {"three quarters of it: up to it", smallest * 0.75, smallest},
+      {"2^-16382 (2 - 2^-62) / 2: the largest subnormal", (power2(-16382) * sum(2, -0x1p-62)) / 2,
+       power2(-16382) - smallest},
+      {"2^-16382 (2 - 2^-63) / 2: half way, up into the normal range",
+       (power2(-16382) * sum(2, -0x1p-63)) / 2, power2(-16382)},
+  };
+  for (const Case& c : cases) EXPECT_TRUE(c.result == c.expected) << c.what;
+  EXPECT_FALSE(isFinite(power2(16383) * 2));
+  EXPECT_TRUE(isFinite(power2(16383) * sum(2, -0x1p-62)));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // An independent evaluation of the loop chain for the tests: every operation
-// is done in quadruple precision and then rounded to the 64-bit significand
-// of the extended format, every stored value then rounded to a Single. The
-// logarithms and powers are thus correctly rounded extended results (to
-// within the accuracy of libquadmath), not those of the C library.
+// is done with MPFR, correctly rounded to the 64-bit significand and the
+// exponent range of the extended format, every stored value then rounded to
+// a Single. The logarithms and powers are thus correctly rounded extended
+// results, whatever the C library of the platform gives.
 #pragma once
 
 #include "loop/loop_model.h"

@@ -1,0 +1,94 @@
+// The extended format computed in binary128: each operation is carried out
+// on binary128 values and its result rounded to nearest, ties to even, to a
+// 64-bit significand (binary128_rounding.h), so that every value held is an
+// extended value. Addition, multiplication, division and the square root
+// are correctly rounded: where the binary128 result lies half way, the exact
+// remainder says which way to go. The logarithm and the power are the
+// binary128 library's, rounded once more to 64 bits.
+#pragma once
+
+#include "loop/binary128_rounding.h"
+
+namespace torvex {
+
+class Extended {
+ public:
+  using Quad = binary128::Quad;
+
+  constexpr Extended() = default;
+  constexpr Extended(int value) : value_(value) {}
+  constexpr Extended(float value) : value_(value) {}
+  constexpr Extended(double value) : value_(value) {}
+
+  // The extended value nearest the exact result q + (a little on `side`).
+  static Extended nearest(Quad q, int side = 0) {
+    Extended x;
+    x.value_ = binary128::roundToExtended(q, side);
+    return x;
+  }
+  constexpr Quad quad() const { return value_; }
+  explicit operator double() const { return static_cast<double>(value_); }
+
+  friend Extended operator+(Extended a, Extended b) {
+    Quad sum = a.value_ + b.value_;
+    if (!binary128::halfWay(sum)) return nearest(sum);
+    Quad bPart = sum - a.value_;  // the exact error of the sum (two-sum)
+    Quad error = (a.value_ - (sum - bPart)) + (b.value_ - bPart);
+    return nearest(sum, binary128::signOf(error));
+  }
+  friend Extended operator-(Extended a, Extended b) { return a + Extended::negated(b); }
+  friend Extended operator*(Extended a, Extended b) {
+    Quad product = a.value_ * b.value_;
+    if (!binary128::halfWay(product)) return nearest(product);
+    Quad error = binary128::quadFma(a.value_, b.value_, -product);
+    return nearest(product, binary128::signOf(error));
+  }
+  friend Extended operator/(Extended a, Extended b) {
+    Quad quotient = a.value_ / b.value_;
+    if (!binary128::halfWay(quotient)) return nearest(quotient);
+    Quad remainder = binary128::quadFma(-quotient, b.value_, a.value_);
+    return nearest(quotient, binary128::signOf(remainder) * binary128::signOf(b.value_));
+  }
+
+  friend bool operator==(Extended a, Extended b) { return a.value_ == b.value_; }
+  friend bool operator<(Extended a, Extended b) { return a.value_ < b.value_; }
+  friend bool operator>(Extended a, Extended b) { return a.value_ > b.value_; }
+
+ private:
+  static Extended negated(Extended x) {
+    x.value_ = -x.value_;
+    return x;
+  }
+  Quad value_ = 0;
+};
+
+inline bool isNaN(Extended x) {
+  binary128::QuadBits bits = binary128::bitsOf(x.quad());
+  return binary128::isInfOrNaN(bits) && ((bits.high << 16) | bits.low) != 0;
+}
+inline bool isFinite(Extended x) { return !binary128::isInfOrNaN(binary128::bitsOf(x.quad())); }
+inline bool signBit(Extended x) { return binary128::bitsOf(x.quad()).high >> 63; }
+
+inline Extended extendedLog2(Extended x) {
+  return Extended::nearest(binary128::quadLog2(x.quad()));
+}
+inline Extended extendedExp2(Extended x) {
+  return Extended::nearest(binary128::quadExp2(x.quad()));
+}
+inline Extended extendedLn(Extended x) { return Extended::nearest(binary128::quadLn(x.quad())); }
+inline Extended extendedSqrt(Extended x) {
+  Extended::Quad root = binary128::quadSqrt(x.quad());
+  if (!binary128::halfWay(root)) return Extended::nearest(root);
+  Extended::Quad remainder = binary128::quadFma(-root, root, x.quad());
+  return Extended::nearest(root, binary128::signOf(remainder));
+}
+
+// One rounding, from the exact extended value, to nearest, ties to even.
+inline float nearestSingle(Extended x) { return static_cast<float>(x.quad()); }
+
+inline bool belowSmallestSubnormal(Extended x) {
+  Extended::Quad q = x.quad();
+  return (q < 0 ? -q : q) < 0x1p-149;
+}
+
+}  // namespace torvex
