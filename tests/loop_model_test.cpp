@@ -9,50 +9,14 @@
 #include <string>
 
 #include "console/failure_locations.h"
+#include "loop_cases.h"
 #include "loop_reference.h"
 
 namespace torvex {
 namespace {
 
-struct Field {
-  const char* name;
-  float LoopResults::*member;
-};
-
-constexpr Field kFields[] = {
-    {"tenthWavelengthFeet", &LoopResults::tenthWavelengthFeet},
-    {"tenthWavelengthDiameterFeet", &LoopResults::tenthWavelengthDiameterFeet},
-    {"radiusFeet", &LoopResults::radiusFeet},
-    {"areaSquareFeet", &LoopResults::areaSquareFeet},
-    {"conductorLengthFeet", &LoopResults::conductorLengthFeet},
-    {"circumferencePercent", &LoopResults::circumferencePercent},
-    {"extraLossOhms", &LoopResults::extraLossOhms},
-    {"radiationResistanceOhms", &LoopResults::radiationResistanceOhms},
-    {"radiationResistanceMilliohms", &LoopResults::radiationResistanceMilliohms},
-    {"lossResistanceOhms", &LoopResults::lossResistanceOhms},
-    {"lossResistanceMilliohms", &LoopResults::lossResistanceMilliohms},
-    {"efficiency", &LoopResults::efficiency},
-    {"efficiencyPercent", &LoopResults::efficiencyPercent},
-    {"lossRatio", &LoopResults::lossRatio},
-    {"lossRatioLog10", &LoopResults::lossRatioLog10},
-    {"lossDecibels", &LoopResults::lossDecibels},
-    {"shapeRatio", &LoopResults::shapeRatio},
-    {"shapeRatioLog10", &LoopResults::shapeRatioLog10},
-    {"inductanceHenries", &LoopResults::inductanceHenries},
-    {"inductanceMicrohenries", &LoopResults::inductanceMicrohenries},
-    {"reactanceOhms", &LoopResults::reactanceOhms},
-    {"tuningCapacitanceFarads", &LoopResults::tuningCapacitanceFarads},
-    {"tuningCapacitancePicofarads", &LoopResults::tuningCapacitancePicofarads},
-    {"qualityFactor", &LoopResults::qualityFactor},
-    {"bandwidthHertz", &LoopResults::bandwidthHertz},
-    {"bandwidthKilohertz", &LoopResults::bandwidthKilohertz},
-    {"distributedCapacitancePicofarads", &LoopResults::distributedCapacitancePicofarads},
-    {"capacitorVolts", &LoopResults::capacitorVolts},
-    {"plateSpacingInches", &LoopResults::plateSpacingInches},
-    {"plateSpacingMils", &LoopResults::plateSpacingMils},
-    {"circumferenceDegrees", &LoopResults::circumferenceDegrees},
-};
-static_assert(sizeof(LoopResults) == std::size(kFields) * sizeof(float));
+using loop_cases::Field;
+using loop_cases::kFields;
 
 std::uint32_t bits(float value) { return std::bit_cast<std::uint32_t>(value); }
 
@@ -192,31 +156,8 @@ TEST(LoopModelTest, ValuesOfA14MHzLoop) {
   EXPECT_NEAR(r.circumferenceDegrees, 49.063f, 1e-2f);
 }
 
-struct FaultCase {
-  const char* what;
-  LoopInputs in;
-  const char* message;
-  FailureLocation location;
-};
-
-const FaultCase kFaultCases[] = {
-    {"both resistances stored as zero", {1, 1e-30f, 1e15f, 0, 100}, "Overflow",
-     failureAt::efficiencyDivision},
-    {"radiation resistance zero, loss not", {1, 1e-10f, 1, 0, 100}, "Division by zero",
-     failureAt::lossRatioDivision},
-    {"shape ratio stored as zero", {300, 1e-9f, 3e38f, 0, 100}, "Illegal function call",
-     failureAt::shapeRatioLog10Log},
-    {"thin conductor: loss in milliohms too large", {14.2f, 3, 1e-39f, 0, 100}, "Overflow",
-     failureAt::lossResistanceMilliohmsStore},
-    {"thinner conductor: loss in ohms too large", {14.2f, 3, 1e-41f, 0, 100}, "Overflow",
-     failureAt::lossResistanceOhmsStore},
-    {"huge extra loss: quality factor so small the bandwidth overflows",
-     {14.2f, 3, 1, 3e38f, 100}, "Overflow", failureAt::bandwidthHertzStore},
-    {"efficiency a tiny subnormal", {1, 1e-8f, 1, 1e7f, 100}, "Overflow",
-     failureAt::lossRatioStore},
-    {"loop diameter of 1E20 feet", {14.2f, 1e20f, 1, 0, 100}, "Overflow",
-     failureAt::areaSquareFeetStore},
-};
+using loop_cases::FaultCase;
+using loop_cases::kFaultCases;
 
 TEST(LoopModelTest, ArithmeticFaultsEndTheRunWhereTheyHappen) {
   for (const FaultCase& c : kFaultCases) {
