@@ -1,6 +1,6 @@
 #include "loop/loop_model.h"
 
-#include "console/failure_locations.h"
+#include "loop/model_failure_locations.h"
 #include "loop/extended_arithmetic.h"
 
 // Every step widens its Single operands to the extended format, evaluates its

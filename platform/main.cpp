@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "console/screen.h"
-#include "console/start_up.h"
+#include "dialogue/run_program.h"
 #include "platform/fd_output.h"
 #include "platform/file_keyboard.h"
 #include "platform/session.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "console/screen.h"
-#include "console/start_up.h"
+#include "dialogue/run_program.h"
 #include "platform/fd_output.h"
 #include "platform/terminal.h"
 #include "platform/terminal_renderer.h"

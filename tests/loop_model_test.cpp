@@ -9,6 +9,7 @@
 #include <string>
 
 #include "console/failure_locations.h"
+#include "loop/model_failure_locations.h"
 #include "loop_reference.h"
 
 namespace torvex {

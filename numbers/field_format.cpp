@@ -1,11 +1,12 @@
 // Formatting one value for one digit field.
+#include "numbers/field_format.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
 
-#include "console/decimal_form.h"
-#include "console/number_template.h"
+#include "numbers/decimal_form.h"
 
 namespace torvex {
 

@@ -1,4 +1,4 @@
-#include "console/decimal_form.h"
+#include "numbers/decimal_form.h"
 
 #include <array>
 #include <bit>

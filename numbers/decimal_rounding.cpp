@@ -1,9 +1,9 @@
-#include "console/decimal_rounding.h"
+#include "numbers/decimal_rounding.h"
 
 #include <bit>
 #include <cmath>
 
-#include "console/wide_integer.h"
+#include "numbers/wide_integer.h"
 
 namespace torvex {
 

@@ -1,4 +1,4 @@
-#include "console/wide_integer.h"
+#include "numbers/wide_integer.h"
 
 #include <bit>
 

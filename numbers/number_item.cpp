@@ -1,10 +1,10 @@
-#include "console/number_item.h"
+#include "numbers/number_item.h"
 
 #include <cstdint>
 
-#include "console/decimal_rounding.h"
-#include "console/decimal_scan.h"
-#include "console/radix_scan.h"
+#include "numbers/decimal_rounding.h"
+#include "numbers/decimal_scan.h"
+#include "numbers/radix_scan.h"
 
 namespace torvex {
 
