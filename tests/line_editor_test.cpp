@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "console/failure_locations.h"
 #include "console/program_end.h"
 #include "screen_text.h"
 #include "scripted_keyboard.h"
@@ -348,7 +347,7 @@ TEST_F(LineEditorTest, EndOfInputIsAFailure) {
     FAIL() << "editLine returned";
   } catch (const RunTimeFailure& failure) {
     EXPECT_EQ(failure.message, "Input past end of file");
-    EXPECT_EQ(failure.location, failureAt::inputPastEnd);
+    EXPECT_EQ(failure.location, (FailureLocation{0x1000, 0x0042}));
   }
   EXPECT_EQ(at(), (CursorPosition{1, 4}));
 }

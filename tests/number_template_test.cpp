@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "console/failure_locations.h"
 #include "console/program_end.h"
 #include "screen_text.h"
 
@@ -92,13 +91,13 @@ TEST_F(TemplateLineTest, FailuresAfterTheTextBeforeThem) {
   const std::string tooWide(25, '#');
   struct Case { std::string text; std::vector<float> values; std::string printed; FailureLocation at; };
   const Case cases[] = {
-      {"", {1.0f}, "", failureAt::templateWithoutField},
-      {"no field here.", {1.0f}, "no field here.", failureAt::templateWithoutField},
-      {"0.001 and 1.5", {1.0f}, "0.001 and 1.5", failureAt::templateWithoutField},
-      {"ab " + tooWide, {1.0f}, "ab ", failureAt::templateFieldTooWide},
-      {"ab " + std::string(21, '#') + ".###", {1.0f}, "ab ", failureAt::templateFieldTooWide},
-      {"ab ." + tooWide + " cd", {1.0f}, "ab ", failureAt::templateFieldTooWide},
-      {"#.# x " + tooWide, {1.0f, 2.0f}, "1.0 x ", failureAt::templateFieldTooWide},
+      {"", {1.0f}, "", FailureLocation{0x1000, 0x0118}},
+      {"no field here.", {1.0f}, "no field here.", FailureLocation{0x1000, 0x0118}},
+      {"0.001 and 1.5", {1.0f}, "0.001 and 1.5", FailureLocation{0x1000, 0x0118}},
+      {"ab " + tooWide, {1.0f}, "ab ", FailureLocation{0x1000, 0x011C}},
+      {"ab " + std::string(21, '#') + ".###", {1.0f}, "ab ", FailureLocation{0x1000, 0x011C}},
+      {"ab ." + tooWide + " cd", {1.0f}, "ab ", FailureLocation{0x1000, 0x011C}},
+      {"#.# x " + tooWide, {1.0f, 2.0f}, "1.0 x ", FailureLocation{0x1000, 0x011C}},
   };
   for (const Case& c : cases) {
     out.text.clear();
