@@ -257,6 +257,7 @@ TEST_F(LineEditorTest, RedisplayRewritesFromTheFirstChange) {
     std::string row;
     keyboard.then([&] { row = rowText(screen, 1).substr(0, 10); }).press(kEnter);
     editor.editLine();
+    EXPECT_TRUE(keyboard.everyActionRan()) << c.what;
     if (c.atReturn) row = rowText(screen, 1).substr(0, 10);
     EXPECT_EQ(row, c.row) << c.what;
   }
@@ -304,6 +305,7 @@ TEST_F(LineEditorTest, LineOverSeveralRows) {
   keyboard.then([this] { EXPECT_EQ(at(), (CursorPosition{1, 80})); });
   keyboard.press(kHome).pause().press(kEnter);
   EXPECT_EQ(editor.editLine(), text);
+  EXPECT_TRUE(keyboard.everyActionRan());
   EXPECT_EQ(at(), (CursorPosition{1, 75}));
   EXPECT_EQ(rowTrimmed(screen, 1), std::string(74, ' ') + "abcdef");
   EXPECT_EQ(rowTrimmed(screen, 2), "ghij");
@@ -320,6 +322,7 @@ TEST_F(LineEditorTest, RightIntoThePendingWrap) {
   keyboard.then([this] { EXPECT_EQ(screen.cell(2, 1).code, 'c'); });
   keyboard.press(kEnter);
   EXPECT_EQ(editor.editLine(), "abc");
+  EXPECT_TRUE(keyboard.everyActionRan());
   EXPECT_EQ(at(), (CursorPosition{2, 1}));
 }
 
@@ -390,6 +393,7 @@ TEST_F(LineEditorTest, CtrlTShowsAndHidesTheKeyRow) {
   });
   keyboard.pressSlowly({Key::character('x'), kCtrlT, kEnter});
   EXPECT_EQ(editor.editLine(), "axb");  // insert mode survived Ctrl+T
+  EXPECT_TRUE(keyboard.everyActionRan());
   EXPECT_EQ(rowTrimmed(screen, 25), "");
   EXPECT_FALSE(console.keyRowShown());
 }
