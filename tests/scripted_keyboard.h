@@ -83,6 +83,12 @@ class ScriptedKeyboard : public Keyboard {
   void shortPause() override {}
 
   bool finished() const { return script_.empty(); }
+  // The keys of the script not yet read nor discarded.
+  int keysLeft() const {
+    int keys = 0;
+    for (const Step& step : script_) keys += step.isKey ? 1 : 0;
+    return keys;
+  }
   const std::vector<Wait>& waits() const { return waits_; }
   int discards() const { return discards_; }
   // Whether the reader got to every action of the script (an assertion in
