@@ -10,6 +10,9 @@ namespace torvex {
 namespace {
 
 using code::kEscape;
+// ESC [ begins a control sequence (CSI), ESC O a single shift 3 (SS3).
+constexpr unsigned char kCsiIntroducer = '[';
+constexpr unsigned char kSs3Introducer = 'O';
 // The Backspace key of a terminal sends DEL; on a PC it is code 8.
 constexpr unsigned char kTerminalBackspace = 0x7F;
 // A control sequence still without its final byte after this many bytes is
@@ -255,7 +258,7 @@ Extent findExtent(std::string_view bytes, bool timedOut) {
   while (i < limit && isParameter(byteAt(bytes, i))) ++i;
   const std::size_t parametersEnd = i;
   // rxvt ends Shift+key with '$', an intermediate byte by the standard.
-  const bool rxvtShift = introducer == '[' && i > 2 && i < limit && byteAt(bytes, i) == '$';
+  const bool rxvtShift = introducer == kCsiIntroducer && i > 2 && i < limit && byteAt(bytes, i) == '$';
   while (!rxvtShift && i < limit && isIntermediate(byteAt(bytes, i))) ++i;
   if (i == kLongestSequence) return {Kind::cut, i};
   if (i == bytes.size() && !timedOut) return {Kind::needMore};
@@ -273,14 +276,14 @@ Key interpretSequence(std::string_view bytes, const Extent& extent) {
   const Parameters p = parseParameters(bytes.substr(2, extent.parametersEnd - 2));
   if (!p.valid) return unknown();
   const unsigned char finalByte = byteAt(bytes, finalAt);
-  return byteAt(bytes, 1) == '[' ? csiKey(p, finalByte) : ss3Key(p, finalByte);
+  return byteAt(bytes, 1) == kCsiIntroducer ? csiKey(p, finalByte) : ss3Key(p, finalByte);
 }
 
 // ESC [ or ESC O and what follows, up to the final byte. Without anything
 // that can continue the sequence, the two bytes are Alt+'[' or Alt+'O'.
 Step decodeSequence(std::string_view bytes, bool timedOut) {
   const unsigned char introducer = byteAt(bytes, 1);
-  if (introducer == '[' && bytes.size() > 2 && byteAt(bytes, 2) == '[')
+  if (introducer == kCsiIntroducer && bytes.size() > 2 && byteAt(bytes, 2) == '[')
     return decodeLinuxFunction(bytes, timedOut);
   const Extent extent = findExtent(bytes, timedOut);
   switch (extent.kind) {
@@ -294,7 +297,7 @@ Step decodeSequence(std::string_view bytes, bool timedOut) {
 
 bool startsSequence(std::string_view bytes) {
   return bytes.size() >= 2 && byteAt(bytes, 0) == kEscape &&
-         (byteAt(bytes, 1) == '[' || byteAt(bytes, 1) == 'O');
+         (byteAt(bytes, 1) == kCsiIntroducer || byteAt(bytes, 1) == kSs3Introducer);
 }
 
 Step decodeAt(std::string_view bytes, bool timedOut);
