@@ -10,12 +10,6 @@
 
 namespace torvex {
 
-struct CursorPosition {
-  int row;
-  int column;
-  bool operator==(const CursorPosition&) const = default;
-};
-
 class Console {
  public:
   enum class Mode { screen, stream };

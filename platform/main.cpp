@@ -10,7 +10,7 @@
 
 #include "console/screen.h"
 #include "dialogue/run_program.h"
-#include "platform/fd_output.h"
+#include "platform/fd_sink.h"
 #include "platform/file_keyboard.h"
 #include "platform/session.h"
 #include "platform/signals.h"

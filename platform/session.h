@@ -4,7 +4,7 @@
 
 #include "console/screen.h"
 #include "dialogue/run_program.h"
-#include "platform/fd_output.h"
+#include "platform/fd_sink.h"
 #include "platform/terminal.h"
 #include "platform/terminal_renderer.h"
 #include "platform/wait_hooks.h"
