@@ -5,7 +5,7 @@
 
 #include <iterator>
 
-#include "console/failure_locations.h"
+#include "console/program_end.h"
 #include "loop/loop_model.h"
 
 namespace torvex::loop_cases {
@@ -56,24 +56,23 @@ struct FaultCase {
   const char* message;
   FailureLocation location;
 };
-
 inline const FaultCase kFaultCases[] = {
     {"both resistances stored as zero", {1, 1e-30f, 1e15f, 0, 100}, "Overflow",
-     failureAt::efficiencyDivision},
+     FailureLocation{0x1000, 0x043E}},
     {"radiation resistance zero, loss not", {1, 1e-10f, 1, 0, 100}, "Division by zero",
-     failureAt::lossRatioDivision},
+     FailureLocation{0x1000, 0x0470}},
     {"shape ratio stored as zero", {300, 1e-9f, 3e38f, 0, 100}, "Illegal function call",
-     failureAt::shapeRatioLog10Log},
+     FailureLocation{0x1000, 0x04EE}},
     {"thin conductor: loss in milliohms too large", {14.2f, 3, 1e-39f, 0, 100}, "Overflow",
-     failureAt::lossResistanceMilliohmsStore},
+     FailureLocation{0x1000, 0x0428}},
     {"thinner conductor: loss in ohms too large", {14.2f, 3, 1e-41f, 0, 100}, "Overflow",
-     failureAt::lossResistanceOhmsStore},
+     FailureLocation{0x1000, 0x0416}},
     {"huge extra loss: quality factor so small the bandwidth overflows",
-     {14.2f, 3, 1, 3e38f, 100}, "Overflow", failureAt::bandwidthHertzStore},
+     {14.2f, 3, 1, 3e38f, 100}, "Overflow", FailureLocation{0x1000, 0x05A0}},
     {"efficiency a tiny subnormal", {1, 1e-8f, 1, 1e7f, 100}, "Overflow",
-     failureAt::lossRatioStore},
+     FailureLocation{0x1000, 0x047A}},
     {"loop diameter of 1E20 feet", {14.2f, 1e20f, 1, 0, 100}, "Overflow",
-     failureAt::areaSquareFeetStore},
+     FailureLocation{0x1000, 0x0368}},
 };
 
 }  // namespace torvex::loop_cases

@@ -6,9 +6,10 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 
-#include "console/failure_locations.h"
+#include "console/program_end.h"
 #include "loop_cases.h"
 #include "loop_reference.h"
 
@@ -56,24 +57,26 @@ TEST(LoopModelTest, EveryStepMatchesAnIndependentExtendedEvaluation) {
   }
 }
 
-TEST(LoopModelTest, HintAndGeometryAreTheFirstStepsOfTheChain) {
+TEST(LoopModelTest, HintAndGeometryAloneMatchTheReference) {
   for (const LoopInputs& in : kInputSets) {
-    LoopResults all = computeLoop(in);
+    LoopResults expected = reference::computeLoop(in);
     TenthWavelength hint = tenthWavelengthDiameter(in.frequencyMHz);
-    EXPECT_EQ(bits(hint.tenthWavelengthFeet), bits(all.tenthWavelengthFeet));
-    EXPECT_EQ(bits(hint.tenthWavelengthDiameterFeet), bits(all.tenthWavelengthDiameterFeet));
+    EXPECT_EQ(bits(hint.tenthWavelengthFeet), bits(expected.tenthWavelengthFeet));
+    EXPECT_EQ(bits(hint.tenthWavelengthDiameterFeet), bits(expected.tenthWavelengthDiameterFeet));
     LoopGeometry g = loopGeometry(in.frequencyMHz, in.loopDiameterFeet);
-    EXPECT_EQ(bits(g.radiusFeet), bits(all.radiusFeet));
-    EXPECT_EQ(bits(g.areaSquareFeet), bits(all.areaSquareFeet));
-    EXPECT_EQ(bits(g.conductorLengthFeet), bits(all.conductorLengthFeet));
-    EXPECT_EQ(bits(g.circumferencePercent), bits(all.circumferencePercent));
+    EXPECT_EQ(bits(g.radiusFeet), bits(expected.radiusFeet));
+    EXPECT_EQ(bits(g.areaSquareFeet), bits(expected.areaSquareFeet));
+    EXPECT_EQ(bits(g.conductorLengthFeet), bits(expected.conductorLengthFeet));
+    EXPECT_EQ(bits(g.circumferencePercent), bits(expected.circumferencePercent));
   }
 }
 
-TEST(LoopModelTest, IdenticalInputsGiveBitIdenticalResults) {
+// A fault in the middle of the chain leaves nothing behind (no stale
+// floating-point state): the next loop still matches the reference.
+TEST(LoopModelTest, AFaultLeavesTheNextLoopUnchanged) {
   for (const LoopInputs& in : kInputSets) {
-    LoopResults first = computeLoop(in);
-    expectBitIdentical(computeLoop(LoopInputs(in)), first);
+    EXPECT_THROW(computeLoop({1, 1e-30f, 1e15f, 0, 100}), RunTimeFailure);
+    expectBitIdentical(computeLoop(in), reference::computeLoop(in));
   }
 }
 
@@ -106,7 +109,7 @@ TEST(LoopModelTest, CircumferenceAroundTheLargestAcceptedDiameter) {
   };
   for (const Case& c : cases) {
     LoopGeometry g = loopGeometry(c.frequencyMHz, c.loopDiameterFeet);
-    EXPECT_EQ(g.circumferencePercent <= 100, c.withinOneWavelength)
+    EXPECT_EQ(withinOneWavelength(c.frequencyMHz, c.loopDiameterFeet), c.withinOneWavelength)
         << c.frequencyMHz << " MHz, " << c.loopDiameterFeet << " ft: " << g.circumferencePercent;
   }
   EXPECT_NEAR(loopGeometry(14.2f, 22).circumferencePercent, 99.942f, 1e-3f);
@@ -172,6 +175,16 @@ TEST(LoopModelTest, ArithmeticFaultsEndTheRunWhereTheyHappen) {
   }
 }
 
+// Geometry that cannot be stored is simply not within one wavelength: the
+// answer comes back without a failure.
+TEST(LoopModelTest, UnrepresentableGeometryIsNotWithinOneWavelength) {
+  const float diameters[] = {2e19f, 1e20f, 3e38f, std::numeric_limits<float>::infinity()};
+  for (float diameter : diameters) {
+    EXPECT_FALSE(withinOneWavelength(1, diameter)) << diameter;
+    EXPECT_FALSE(withinOneWavelength(300, diameter)) << diameter;
+  }
+}
+
 TEST(LoopModelTest, LoopGeometryOverflowsOnlyPastTheLargestArea) {
   EXPECT_NO_THROW(loopGeometry(1, 2e19f));
   try {
@@ -179,7 +192,7 @@ TEST(LoopModelTest, LoopGeometryOverflowsOnlyPastTheLargestArea) {
     ADD_FAILURE() << "no failure";
   } catch (const RunTimeFailure& failure) {
     EXPECT_EQ(failure.message, "Overflow");
-    EXPECT_EQ(failure.location, failureAt::areaSquareFeetStore);
+    EXPECT_EQ(failure.location, (FailureLocation{0x1000, 0x0368}));
   }
 }
 
