@@ -97,7 +97,7 @@ StartUp startUp(const char* binary) {
 
 }  // namespace
 
-void measureProcessFigures(const char* binary) {
+void measureBatchFigures(const char* binary, double passesTarget) {
   const int passes = 20000;
   std::string path = "/tmp/torvex-bench-input-" + std::to_string(getpid());
   FILE* file = std::fopen(path.c_str(), "w");
@@ -113,8 +113,13 @@ void measureProcessFigures(const char* binary) {
     best = std::min(best, seconds);
   }
   std::remove(path.c_str());
-  addFigure({"batch passes per second (redirected)", passes / best, "passes/s", 50000, false, ""});
+  addFigure({"batch passes per second (redirected)", passes / best, "passes/s", passesTarget, false,
+             ""});
   addFigure({"peak memory (batch run)", double(peakKiB), "KiB", 4096, true, ""});
+}
+
+void measureProcessFigures(const char* binary) {
+  measureBatchFigures(binary, 50000);
 
   std::vector<double> times;
   std::size_t bytes = 0;

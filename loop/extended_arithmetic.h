@@ -51,13 +51,18 @@ inline Extended divide(Extended dividend, Extended divisor, FailureLocation at) 
   return checked(dividend / divisor, at);
 }
 
-// base to the power 2, formed as 2^(2 log2 base); 0 for a zero base.
-// A negative base is "Illegal function call".
-inline Extended squared(Extended base, FailureLocation at) {
-  if (base < 0) [[unlikely]] failIllegalFunctionCall(at);
+// base to the power 2, formed as 2^(2 log2 base); 0 for a zero base and
+// not a number for a negative one. No fault is checked.
+inline Extended uncheckedSquared(Extended base) {
   if (base == 0) return 0;
   Extended exponent = 2 * extendedLog2(base);
-  return checked(extendedExp2(exponent), at);
+  return extendedExp2(exponent);
+}
+
+// base to the power 2; a negative base is "Illegal function call".
+inline Extended squared(Extended base, FailureLocation at) {
+  if (base < 0) [[unlikely]] failIllegalFunctionCall(at);
+  return checked(uncheckedSquared(base), at);
 }
 
 // ln x; x zero or negative is "Illegal function call".
@@ -86,15 +91,26 @@ inline float storedTiny(Extended x, float rounded) {
   return belowSmallestSubnormal(x) ? 0.0f : rounded;
 }
 
-// x rounded to nearest (ties to even) as a Single. A result that rounds past
-// the largest Single, or one that is not a number, is "Overflow". Tiny
-// results become subnormals or +0 (storedTiny) without a fault.
-inline float store(Extended x, FailureLocation at) {
+// x rounded to nearest (ties to even) as a Single, tiny results as
+// subnormals or +0 (storedTiny); an infinity past the largest Single.
+inline float roundedSingle(Extended x) {
   float stored = nearestSingle(x);
-  if (isNaN(x) || std::isinf(stored)) [[unlikely]] failOverflow(at);
   if (std::fabs(stored) <= std::numeric_limits<float>::denorm_min()) [[unlikely]] {
     stored = storedTiny(x, stored);
   }
+  return stored;
+}
+
+// Whether storing x as `stored` is a fault: not a number, or past the
+// largest Single.
+inline bool overflowsSingle(Extended x, float stored) { return isNaN(x) || std::isinf(stored); }
+
+// x stored as a Single. A result that rounds past the largest Single, or one
+// that is not a number, is "Overflow". Tiny results become subnormals or +0
+// without a fault.
+inline float store(Extended x, FailureLocation at) {
+  float stored = roundedSingle(x);
+  if (overflowsSingle(x, stored)) [[unlikely]] failOverflow(at);
   return stored;
 }
 

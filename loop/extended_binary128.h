@@ -11,6 +11,8 @@
 
 namespace torvex {
 
+inline constexpr const char* kArithmeticName = "binary128";
+
 class Extended {
  public:
   using Quad = binary128::Quad;

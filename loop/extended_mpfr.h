@@ -7,6 +7,8 @@
 
 namespace torvex {
 
+inline constexpr const char* kArithmeticName = "mpfr";
+
 class Extended {
  public:
   static constexpr mpfr_prec_t kPrecision = 64;

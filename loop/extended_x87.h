@@ -8,6 +8,8 @@
 
 namespace torvex {
 
+inline constexpr const char* kArithmeticName = "x87";
+
 using Extended = long double;
 static_assert(std::numeric_limits<Extended>::digits == 64 &&
                   std::numeric_limits<Extended>::max_exponent == 16384,

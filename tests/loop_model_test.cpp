@@ -6,53 +6,18 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 
-#include "console/failure_locations.h"
+#include "console/program_end.h"
+#include "loop_cases.h"
 #include "loop_reference.h"
 
 namespace torvex {
 namespace {
 
-struct Field {
-  const char* name;
-  float LoopResults::*member;
-};
-
-constexpr Field kFields[] = {
-    {"tenthWavelengthFeet", &LoopResults::tenthWavelengthFeet},
-    {"tenthWavelengthDiameterFeet", &LoopResults::tenthWavelengthDiameterFeet},
-    {"radiusFeet", &LoopResults::radiusFeet},
-    {"areaSquareFeet", &LoopResults::areaSquareFeet},
-    {"conductorLengthFeet", &LoopResults::conductorLengthFeet},
-    {"circumferencePercent", &LoopResults::circumferencePercent},
-    {"extraLossOhms", &LoopResults::extraLossOhms},
-    {"radiationResistanceOhms", &LoopResults::radiationResistanceOhms},
-    {"radiationResistanceMilliohms", &LoopResults::radiationResistanceMilliohms},
-    {"lossResistanceOhms", &LoopResults::lossResistanceOhms},
-    {"lossResistanceMilliohms", &LoopResults::lossResistanceMilliohms},
-    {"efficiency", &LoopResults::efficiency},
-    {"efficiencyPercent", &LoopResults::efficiencyPercent},
-    {"lossRatio", &LoopResults::lossRatio},
-    {"lossRatioLog10", &LoopResults::lossRatioLog10},
-    {"lossDecibels", &LoopResults::lossDecibels},
-    {"shapeRatio", &LoopResults::shapeRatio},
-    {"shapeRatioLog10", &LoopResults::shapeRatioLog10},
-    {"inductanceHenries", &LoopResults::inductanceHenries},
-    {"inductanceMicrohenries", &LoopResults::inductanceMicrohenries},
-    {"reactanceOhms", &LoopResults::reactanceOhms},
-    {"tuningCapacitanceFarads", &LoopResults::tuningCapacitanceFarads},
-    {"tuningCapacitancePicofarads", &LoopResults::tuningCapacitancePicofarads},
-    {"qualityFactor", &LoopResults::qualityFactor},
-    {"bandwidthHertz", &LoopResults::bandwidthHertz},
-    {"bandwidthKilohertz", &LoopResults::bandwidthKilohertz},
-    {"distributedCapacitancePicofarads", &LoopResults::distributedCapacitancePicofarads},
-    {"capacitorVolts", &LoopResults::capacitorVolts},
-    {"plateSpacingInches", &LoopResults::plateSpacingInches},
-    {"plateSpacingMils", &LoopResults::plateSpacingMils},
-    {"circumferenceDegrees", &LoopResults::circumferenceDegrees},
-};
-static_assert(sizeof(LoopResults) == std::size(kFields) * sizeof(float));
+using loop_cases::Field;
+using loop_cases::kFields;
 
 std::uint32_t bits(float value) { return std::bit_cast<std::uint32_t>(value); }
 
@@ -92,24 +57,26 @@ TEST(LoopModelTest, EveryStepMatchesAnIndependentExtendedEvaluation) {
   }
 }
 
-TEST(LoopModelTest, HintAndGeometryAreTheFirstStepsOfTheChain) {
+TEST(LoopModelTest, HintAndGeometryAloneMatchTheReference) {
   for (const LoopInputs& in : kInputSets) {
-    LoopResults all = computeLoop(in);
+    LoopResults expected = reference::computeLoop(in);
     TenthWavelength hint = tenthWavelengthDiameter(in.frequencyMHz);
-    EXPECT_EQ(bits(hint.tenthWavelengthFeet), bits(all.tenthWavelengthFeet));
-    EXPECT_EQ(bits(hint.tenthWavelengthDiameterFeet), bits(all.tenthWavelengthDiameterFeet));
+    EXPECT_EQ(bits(hint.tenthWavelengthFeet), bits(expected.tenthWavelengthFeet));
+    EXPECT_EQ(bits(hint.tenthWavelengthDiameterFeet), bits(expected.tenthWavelengthDiameterFeet));
     LoopGeometry g = loopGeometry(in.frequencyMHz, in.loopDiameterFeet);
-    EXPECT_EQ(bits(g.radiusFeet), bits(all.radiusFeet));
-    EXPECT_EQ(bits(g.areaSquareFeet), bits(all.areaSquareFeet));
-    EXPECT_EQ(bits(g.conductorLengthFeet), bits(all.conductorLengthFeet));
-    EXPECT_EQ(bits(g.circumferencePercent), bits(all.circumferencePercent));
+    EXPECT_EQ(bits(g.radiusFeet), bits(expected.radiusFeet));
+    EXPECT_EQ(bits(g.areaSquareFeet), bits(expected.areaSquareFeet));
+    EXPECT_EQ(bits(g.conductorLengthFeet), bits(expected.conductorLengthFeet));
+    EXPECT_EQ(bits(g.circumferencePercent), bits(expected.circumferencePercent));
   }
 }
 
-TEST(LoopModelTest, IdenticalInputsGiveBitIdenticalResults) {
+// A fault in the middle of the chain leaves nothing behind (no stale
+// floating-point state): the next loop still matches the reference.
+TEST(LoopModelTest, AFaultLeavesTheNextLoopUnchanged) {
   for (const LoopInputs& in : kInputSets) {
-    LoopResults first = computeLoop(in);
-    expectBitIdentical(computeLoop(LoopInputs(in)), first);
+    EXPECT_THROW(computeLoop({1, 1e-30f, 1e15f, 0, 100}), RunTimeFailure);
+    expectBitIdentical(computeLoop(in), reference::computeLoop(in));
   }
 }
 
@@ -142,7 +109,7 @@ TEST(LoopModelTest, CircumferenceAroundTheLargestAcceptedDiameter) {
   };
   for (const Case& c : cases) {
     LoopGeometry g = loopGeometry(c.frequencyMHz, c.loopDiameterFeet);
-    EXPECT_EQ(g.circumferencePercent <= 100, c.withinOneWavelength)
+    EXPECT_EQ(withinOneWavelength(c.frequencyMHz, c.loopDiameterFeet), c.withinOneWavelength)
         << c.frequencyMHz << " MHz, " << c.loopDiameterFeet << " ft: " << g.circumferencePercent;
   }
   EXPECT_NEAR(loopGeometry(14.2f, 22).circumferencePercent, 99.942f, 1e-3f);
@@ -192,31 +159,8 @@ TEST(LoopModelTest, ValuesOfA14MHzLoop) {
   EXPECT_NEAR(r.circumferenceDegrees, 49.063f, 1e-2f);
 }
 
-struct FaultCase {
-  const char* what;
-  LoopInputs in;
-  const char* message;
-  FailureLocation location;
-};
-
-const FaultCase kFaultCases[] = {
-    {"both resistances stored as zero", {1, 1e-30f, 1e15f, 0, 100}, "Overflow",
-     failureAt::efficiencyDivision},
-    {"radiation resistance zero, loss not", {1, 1e-10f, 1, 0, 100}, "Division by zero",
-     failureAt::lossRatioDivision},
-    {"shape ratio stored as zero", {300, 1e-9f, 3e38f, 0, 100}, "Illegal function call",
-     failureAt::shapeRatioLog10Log},
-    {"thin conductor: loss in milliohms too large", {14.2f, 3, 1e-39f, 0, 100}, "Overflow",
-     failureAt::lossResistanceMilliohmsStore},
-    {"thinner conductor: loss in ohms too large", {14.2f, 3, 1e-41f, 0, 100}, "Overflow",
-     failureAt::lossResistanceOhmsStore},
-    {"huge extra loss: quality factor so small the bandwidth overflows",
-     {14.2f, 3, 1, 3e38f, 100}, "Overflow", failureAt::bandwidthHertzStore},
-    {"efficiency a tiny subnormal", {1, 1e-8f, 1, 1e7f, 100}, "Overflow",
-     failureAt::lossRatioStore},
-    {"loop diameter of 1E20 feet", {14.2f, 1e20f, 1, 0, 100}, "Overflow",
-     failureAt::areaSquareFeetStore},
-};
+using loop_cases::FaultCase;
+using loop_cases::kFaultCases;
 
 TEST(LoopModelTest, ArithmeticFaultsEndTheRunWhereTheyHappen) {
   for (const FaultCase& c : kFaultCases) {
@@ -231,6 +175,16 @@ TEST(LoopModelTest, ArithmeticFaultsEndTheRunWhereTheyHappen) {
   }
 }
 
+// Geometry that cannot be stored is simply not within one wavelength: the
+// answer comes back without a failure.
+TEST(LoopModelTest, UnrepresentableGeometryIsNotWithinOneWavelength) {
+  const float diameters[] = {2e19f, 1e20f, 3e38f, std::numeric_limits<float>::infinity()};
+  for (float diameter : diameters) {
+    EXPECT_FALSE(withinOneWavelength(1, diameter)) << diameter;
+    EXPECT_FALSE(withinOneWavelength(300, diameter)) << diameter;
+  }
+}
+
 TEST(LoopModelTest, LoopGeometryOverflowsOnlyPastTheLargestArea) {
   EXPECT_NO_THROW(loopGeometry(1, 2e19f));
   try {
@@ -238,7 +192,7 @@ TEST(LoopModelTest, LoopGeometryOverflowsOnlyPastTheLargestArea) {
     ADD_FAILURE() << "no failure";
   } catch (const RunTimeFailure& failure) {
     EXPECT_EQ(failure.message, "Overflow");
-    EXPECT_EQ(failure.location, failureAt::areaSquareFeetStore);
+    EXPECT_EQ(failure.location, (FailureLocation{0x1000, 0x0368}));
   }
 }
 
