@@ -9,3 +9,6 @@ if(NOT TORVEX_SANITIZE AND NOT TORVEX_FUZZ)
     add_link_options(LINKER:-z,relro LINKER:-z,now)
   endif()
 endif()
+
+# The large-file interface on 32-bit systems (armhf), as Debian builds there.
+add_compile_definitions(_FILE_OFFSET_BITS=64)

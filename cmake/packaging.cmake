@@ -27,6 +27,11 @@ torvex_gzip(${CMAKE_CURRENT_SOURCE_DIR}/doc/torvex.1 ${_torvex_docs}/torvex.1.gz
 torvex_gzip(${CMAKE_CURRENT_SOURCE_DIR}/doc/changelog ${_torvex_docs}/changelog.gz)
 
 install(TARGETS torvex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# As in Debian's own packages, the binary carries no compiler identification.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_OBJCOPY)
+  install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/torvex\")")
+endif()
 install(FILES ${_torvex_docs}/torvex.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES doc/copyright ${_torvex_docs}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
