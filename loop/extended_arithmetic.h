@@ -66,12 +66,26 @@ inline Extended squareRoot(Extended x, FailureLocation at) {
   return checked(sqrtl(x), at);
 }
 
+// The smallest subnormal Single, 2^-149.
+inline constexpr Extended smallestSubnormal = 0x1p-149L;
+
+// The stored Single of a tiny result, given x and its rounding to nearest:
+// a magnitude below 2^-149 is stored as +0, whatever its sign; from 2^-149
+// up the rounding already gave the nearest subnormal, ties to even. Only a
+// rounding to zero or to the smallest subnormal can come from below 2^-149.
+inline float storedTiny(Extended x, float rounded) {
+  return fabsl(x) < smallestSubnormal ? 0.0f : rounded;
+}
+
 // x rounded to nearest (ties to even) as a Single. A result that rounds past
 // the largest Single, or one that is not a number, is "Overflow". Tiny
-// results become subnormals or zero without a fault.
+// results become subnormals or +0 (storedTiny) without a fault.
 inline float store(Extended x, FailureLocation at) {
   float stored = static_cast<float>(x);
   if (std::isnan(x) || std::isinf(stored)) [[unlikely]] failOverflow(at);
+  if (std::fabs(stored) <= std::numeric_limits<float>::denorm_min()) [[unlikely]] {
+    stored = storedTiny(x, stored);
+  }
   return stored;
 }
 
