@@ -7,7 +7,9 @@
 // x87 registers; only the reports of a fault are out of line.
 #pragma once
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "console/program_end.h"
@@ -82,8 +84,12 @@ inline float storedTiny(Extended x, float rounded) {
 // results become subnormals or +0 (storedTiny) without a fault.
 inline float store(Extended x, FailureLocation at) {
   float stored = static_cast<float>(x);
-  if (std::isnan(x) || std::isinf(stored)) [[unlikely]] failOverflow(at);
-  if (std::fabs(stored) <= std::numeric_limits<float>::denorm_min()) [[unlikely]] {
+  // One test for both rare ends: the magnitude's bits are 0 or 1 (zero or
+  // the smallest subnormal) or those of an infinity or a not-a-number.
+  uint32_t magnitude = std::bit_cast<uint32_t>(stored) & 0x7fffffffu;
+  constexpr uint32_t infinity = 0x7f800000u;
+  if (magnitude - 2 >= infinity - 2) [[unlikely]] {
+    if (magnitude >= infinity) failOverflow(at);
     stored = storedTiny(x, stored);
   }
   return stored;
