@@ -213,7 +213,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Both resistances are stored as zero: zero divided by zero.
         Fault{"BothResistancesZero", {"1", "1E-10", "1E38", "", "100"}, "Overflow"},
         // Radiation resistance zero, loss resistance not: 100 / 0.
-        Fault{"RadiationResistanceZero", {"1", "1E-10", "1", "", "100"}, "Division by zero"}),
+        Fault{"RadiationResistanceZero", {"1", "1E-10", "1", "", "100"}, "Division by zero"},
+        // The efficiency lies below 2^-149 and is stored as +0: 100 / 0.
+        Fault{"EfficiencyBelowSmallestSubnormal",
+              {"5.502", "0.0001", "4.7347E-31", "0", "6.18689E-12"}, "Division by zero"},
+        // The shape ratio lies below 2^-149 and is stored as +0: ln 0.
+        Fault{"ShapeRatioBelowSmallestSubnormal",
+              {"1E+02", "5E-10", "6.3744181E+37", "0.004", "1.2E+19"},
+              "Illegal function call"}),
     [](const ::testing::TestParamInfo<Fault>& info) { return info.param.name; });
 
 // A window-size change redraws the whole picture. The emulator's own cells
