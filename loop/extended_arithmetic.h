@@ -41,13 +41,18 @@ inline Extended divide(Extended dividend, Extended divisor, FailureLocation at) 
   return checked(dividend / divisor, at);
 }
 
-// base to the power 2, formed as 2^(2 log2 base); 0 for a zero base.
-// A negative base is "Illegal function call".
-inline Extended squared(Extended base, FailureLocation at) {
-  if (base < 0) [[unlikely]] failIllegalFunctionCall(at);
+// base to the power 2, formed as 2^(2 log2 base); 0 for a zero base and
+// not a number for a negative one. No fault is checked.
+inline Extended uncheckedSquared(Extended base) {
   if (base == 0) return 0;
   Extended exponent = 2 * log2l(base);
-  return checked(exp2l(exponent), at);
+  return exp2l(exponent);
+}
+
+// base to the power 2; a negative base is "Illegal function call".
+inline Extended squared(Extended base, FailureLocation at) {
+  if (base < 0) [[unlikely]] failIllegalFunctionCall(at);
+  return checked(uncheckedSquared(base), at);
 }
 
 // ln x; x zero or negative is "Illegal function call".
@@ -73,8 +78,9 @@ inline constexpr Extended smallestSubnormal = 0x1p-149L;
 
 // The stored Single of a tiny result, given x and its rounding to nearest:
 // a magnitude below 2^-149 is stored as +0, whatever its sign; from 2^-149
-// up the rounding already gave the nearest subnormal, ties to even. Only a
-// rounding to zero or to the smallest subnormal can come from below 2^-149.
+// up the rounding already gave the nearest subnormal, ties to even. Right for
+// any x; store calls it only for a rounding to zero or to the smallest
+// subnormal, the only ones that can come from below 2^-149.
 inline float storedTiny(Extended x, float rounded) {
   return fabsl(x) < smallestSubnormal ? 0.0f : rounded;
 }
@@ -82,6 +88,8 @@ inline float storedTiny(Extended x, float rounded) {
 // x rounded to nearest (ties to even) as a Single. A result that rounds past
 // the largest Single, or one that is not a number, is "Overflow". Tiny
 // results become subnormals or +0 (storedTiny) without a fault.
+inline bool overflowsSingle(Extended x, float stored) { return std::isnan(x) || std::isinf(stored); }
+
 inline float store(Extended x, FailureLocation at) {
   float stored = static_cast<float>(x);
   // One test for both rare ends: the magnitude's bits are 0 or 1 (zero or
