@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "console/key_codes.h"
 #include "platform/waiting.h"
 
 namespace torvex {
@@ -39,7 +40,7 @@ std::optional<Key> FileKeyboard::takeByte() {
   bool pairedLineFeed = byte == '\n' && afterCarriageReturn_;
   afterCarriageReturn_ = byte == '\r';
   if (pairedLineFeed) return std::nullopt;
-  return Key::character(byte == '\n' ? '\r' : byte);
+  return Key::character(byte == '\n' ? code::kEnter : byte);
 }
 
 // The picture is brought up to date only when the wait would block.

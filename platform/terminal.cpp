@@ -5,17 +5,14 @@
 
 #include <string>
 
-#include "platform/fd_output.h"
+#include "platform/escape_sequences.h"
+#include "platform/fd_sink.h"
 
 namespace torvex {
 
-namespace {
-constexpr int kRestoreTimeoutMs = 1000;
-}
-
 TerminalSize terminalSize(int fd) {
   winsize size{};
-  if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return {25, 80};
+  if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return kFallbackSize;
   return {size.ws_row, size.ws_col};
 }
 
@@ -39,9 +36,12 @@ void Terminal::enterRawMode() {
 
 void Terminal::restore(int row, int column) {
   if (displayFd_ >= 0) {
-    std::string bytes = "\x1b[r\x1b[" + std::to_string(row) + ";" + std::to_string(column) +
-                        "H\x1b[?7h\x1b[0 q\x1b[?25h\x1b[0m";
-    writeWithin(displayFd_, bytes, kRestoreTimeoutMs);
+    // The scroll region first: setting it homes the cursor.
+    std::string bytes(sequence::kWholeScreenScrolls);
+    bytes += sequence::cursorPosition(row, column);
+    for (const sequence::Setting& mode : sequence::kModes) bytes += mode.reset;
+    bytes += sequence::kTextAttributes.reset;
+    writeWithin(displayFd_, bytes, kGiveUpMs);
   }
   if (raw_ && savedValid_) tcsetattr(keyboardFd_, TCSANOW, &saved_);
   raw_ = false;

@@ -90,7 +90,7 @@ TEST_P(Signals, WhileOutputIsBlocked) {
   EXPECT_EQ(terminalRestoredProblems(s), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Endings, Signals, ::testing::Values(SIGTERM, SIGHUP),
+INSTANTIATE_TEST_SUITE_P(Endings, Signals, ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return std::string(sigabbrev_np(info.param));
                          });

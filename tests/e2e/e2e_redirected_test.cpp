@@ -6,7 +6,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <regex>
 #include <tuple>
 
 #include "expected_screens.h"
@@ -25,12 +24,6 @@ std::string contents(int fd) {
   return text;
 }
 
-// Failure locations vary by build; their form is checked, then masked.
-std::string maskLocations(const std::string& text) {
-  static const std::regex location("at address [0-9A-F]{4}:[0-9A-F]{4}");
-  return std::regex_replace(text, location, "at address SSSS:OOOO");
-}
-
 std::string lines(const std::vector<std::string>& texts) {
   std::string out;
   for (const std::string& t : texts) out += t + "\r\n";
@@ -41,8 +34,9 @@ std::string asked(std::string_view prompt, std::string_view typed) {
   return std::string(prompt) + std::string(typed) + "\r\n";
 }
 
-std::string report(std::string_view message) {
-  return "\r\n" + std::string(message) + " in module TORVEX   at address SSSS:OOOO\r\n";
+// The whole failure report: message, module name field and location.
+std::string report(std::string_view message, std::string_view location) {
+  return "\r\n" + std::string(message) + " in module TORVEX   at address " + std::string(location) + "\r\n";
 }
 
 const std::string kIntro = lines(kIntroduction) + "\r\n";
@@ -58,7 +52,7 @@ const std::string kWholeRun =
 struct Transcript {
   const char* name;
   std::string input;
-  std::string output;  // locations masked
+  std::string output;
   int status;
 };
 
@@ -83,7 +77,7 @@ TEST_P(Redirected, TranscriptOnStandardOutput) {
   ASSERT_TRUE(status) << "still running";
   EXPECT_EQ(*status, ExitStatus::code(c.status)) << describe(*status);
   std::string got = contents(output);
-  EXPECT_EQ(maskLocations(got), c.output);
+  EXPECT_EQ(got, c.output);
   EXPECT_EQ(got.find(kHitAnyKey), std::string::npos);
   EXPECT_EQ(contents(errors), "");
   if (withTerminal) {
@@ -126,16 +120,16 @@ INSTANTIATE_TEST_SUITE_P(
                        kIntro + asked(kFrequencyPrompt, "14.2") +
                            lines({std::string(kHint14MHz), std::string(kHintEnd)}) +
                            asked(kDiameterPrompt, "3") + std::string(kConductorPrompt) +
-                           report("Input past end of file"),
+                           report("Input past end of file", "1000:0042"),
                        1},
             Transcript{"EndsInTheMiddleOfALine", "14.2\n3\n1",
                        kIntro + asked(kFrequencyPrompt, "14.2") +
                            lines({std::string(kHint14MHz), std::string(kHintEnd)}) +
                            asked(kDiameterPrompt, "3") + std::string(kConductorPrompt) +
-                           report("Input past end of file"),
+                           report("Input past end of file", "1000:0042"),
                        1},
             Transcript{"Empty", "", std::string(kIntro) + std::string(kFrequencyPrompt) +
-                                        report("Input past end of file"),
+                                        report("Input past end of file", "1000:0042"),
                        1},
             Transcript{"ArithmeticFault", "1\n1E-10\n1E38\n\n100\n",
                        kIntro + asked(kFrequencyPrompt, "1") +
@@ -144,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                            asked(kDiameterPrompt, "1E-10") + asked(kConductorPrompt, "1E38") +
                            lines({std::string(kLossLine1), std::string(kLossLine2)}) +
                            asked(kLossPrompt, "") + asked(kPowerPrompt, "100") +
-                           report("Overflow"),
+                           report("Overflow", "1000:043E"),
                        1},
             Transcript{"Break", "14\x03" "2\n",
                        kIntro + std::string(kFrequencyPrompt) + "*Break*", 0}),

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,6 +72,8 @@ std::vector<char*> pointersTo(std::vector<std::string>& strings) {
   if (options.controllingTerminal) ioctl(slave, TIOCSCTTY, 0);
   if (options.likeAJob) keepGroupFromOrphaning(report);
   for (int sig = 1; sig < NSIG; ++sig) ::signal(sig, SIG_DFL);
+  const rlimit noCoreFile{0, 0};  // a run that ends by SIGQUIT leaves none behind
+  setrlimit(RLIMIT_CORE, &noCoreFile);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
