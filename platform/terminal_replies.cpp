@@ -6,11 +6,6 @@ namespace torvex {
 
 namespace {
 
-constexpr std::string_view kAskCursorStyle = "\x1bP$q q\x1b\\";   // DECRQSS for DECSCUSR
-constexpr std::string_view kAskCursorColour = "\x1b]12;?\x1b\\";  // OSC 12 query
-constexpr std::string_view kAskSecondaryAttributes = "\x1b[>c";
-constexpr std::string_view kAskPrimaryAttributes = "\x1b[c";
-
 // GNU screen's terminal type in its secondary device attributes: 'S'.
 constexpr int kGnuScreenType = 83;
 
@@ -48,11 +43,10 @@ bool plainColour(std::string_view colour) {
 }  // namespace
 
 std::string TerminalReplies::queries() {
-  std::string bytes;
-  bytes += kAskCursorStyle;
-  bytes += kAskCursorColour;
-  bytes += kAskSecondaryAttributes;
-  bytes += kAskPrimaryAttributes;
+  std::string bytes(sequence::kAskCursorShape);
+  bytes += sequence::kAskCursorColour;
+  bytes += sequence::kAskSecondaryAttributes;
+  bytes += sequence::kAskPrimaryAttributes;
   return bytes;
 }
 
@@ -76,13 +70,12 @@ bool TerminalReplies::take(std::string_view reply) {
   return false;
 }
 
-std::string TerminalReplies::cursorShapeRestore() const {
-  return "\x1b[" + std::to_string(cursorStyle_.value_or(0)) + " q";
-}
-
-std::string TerminalReplies::cursorColourRestore() const {
-  if (cursorColour_) return "\x1b]12;" + *cursorColour_ + "\a";
-  return "\x1b]112\a";
+std::string TerminalReplies::reset(const sequence::Setting& setting) const {
+  if (setting.answer == sequence::Answer::cursorShape && cursorStyle_)
+    return sequence::cursorStyle(*cursorStyle_);
+  if (setting.answer == sequence::Answer::cursorColour && cursorColour_)
+    return sequence::cursorColour(*cursorColour_);
+  return std::string(setting.reset);
 }
 
 }  // namespace torvex

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/escape_sequences.h"
+
 namespace torvex {
 
 class TerminalReplies {
@@ -24,10 +26,9 @@ class TerminalReplies {
 
   bool allAnswered() const { return allAnswered_; }
   bool paintsBlanks() const { return gnuScreen_; }
-  // The cursor's shape and colour as the terminal had them at start, or its
-  // defaults where it did not say.
-  std::string cursorShapeRestore() const;
-  std::string cursorColourRestore() const;
+  // What puts `setting` back: the cursor's shape or colour as the terminal
+  // said it had them, or else the setting's own reset.
+  std::string reset(const sequence::Setting& setting) const;
 
  private:
   bool allAnswered_ = false;

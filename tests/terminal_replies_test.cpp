@@ -45,8 +45,9 @@ TEST(TerminalReplies, WhatEachTerminalsAnswersTells) {
     for (const std::string& reply : a.replies) found = replies.take(reply) || found;
     EXPECT_EQ(found, a.paintsBlanks) << a.terminal;
     EXPECT_EQ(replies.paintsBlanks(), a.paintsBlanks) << a.terminal;
-    EXPECT_EQ(replies.cursorShapeRestore(), a.shapeRestore) << a.terminal;
-    EXPECT_EQ(replies.cursorColourRestore(), a.colourRestore) << a.terminal;
+    EXPECT_EQ(replies.reset(sequence::kCursorShape), a.shapeRestore) << a.terminal;
+    EXPECT_EQ(replies.reset(sequence::kCursorColour), a.colourRestore) << a.terminal;
+    EXPECT_EQ(replies.reset(sequence::kAutowrapOff), sequence::kAutowrapOff.reset) << a.terminal;
     EXPECT_EQ(replies.allAnswered(), !a.replies.empty() && a.replies.back()[2] == '?')
         << a.terminal;
   }

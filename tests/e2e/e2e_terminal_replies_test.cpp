@@ -136,16 +136,16 @@ INSTANTIATE_TEST_SUITE_P(Endings, KeyRowAtTheEnd,
                            return std::string(sigabbrev_np(info.param));
                          });
 
-// Standard output a pipe that breaks while the key row is shown.
+// Standard output a pipe whose reader leaves while the key row is shown.
 TEST(KeyRowAtTheEnd, BrokenPipe) {
   int fds[2];
   ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
   PtySession s(SessionOptions{.stdoutFd = fds[1]});
   close(fds[1]);
-  close(fds[0]);
   ASSERT_TRUE(waitForTerminalTaken(s));
   s.send("\x14");
   ASSERT_TRUE(s.waitForText(25, kLegend)) << joined(s.picture());
+  close(fds[0]);
   s.send("14.2\r");
   auto status = s.waitExit();
   ASSERT_TRUE(status);

@@ -96,7 +96,7 @@ std::vector<std::string> cursorColourControls(std::string_view raw) {
   std::vector<std::string> controls;
   for (const std::string& s : oscStrings(raw)) {
     if (s == "112") controls.push_back("reset");
-    else if (s.rfind("12;", 0) == 0) controls.push_back(s.substr(3));
+    else if (s.rfind("12;", 0) == 0 && s != "12;?") controls.push_back(s.substr(3));
   }
   return controls;
 }

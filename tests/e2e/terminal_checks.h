@@ -21,8 +21,8 @@ std::vector<std::string> csiSequences(std::string_view raw);
 // Operating system commands (ESC ] up to BEL or ST), without the ESC ] and
 // the terminator, in the order written.
 std::vector<std::string> oscStrings(std::string_view raw);
-// The cursor colour controls written: the colour of each OSC 12, "reset"
-// for each OSC 112.
+// The cursor colour controls written: the colour of each OSC 12 that sets
+// one, "reset" for each OSC 112.
 std::vector<std::string> cursorColourControls(std::string_view raw);
 // The parameter of each DECSCUSR (CSI Ps SP q) written, in order.
 std::vector<std::string> cursorStyles(std::string_view raw);
