@@ -67,7 +67,7 @@ void Terminal::enterRawMode() {
 
 void Terminal::restore(int row, int column, std::string_view before) {
   if (displayFd_ >= 0) {
-    // The scroll region first: setting it homes the cursor.
+    // The scroll region before the cursor: setting it homes the cursor.
     std::string bytes(before);
     bytes += sequence::kWholeScreenScrolls;
     bytes += sequence::cursorPosition(row, column);
