@@ -13,7 +13,9 @@
 // values stay in registers; only the reports of a fault are out of line.
 #pragma once
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "console/program_end.h"
@@ -85,32 +87,30 @@ inline Extended squareRoot(Extended x, FailureLocation at) {
 
 // The stored Single of a tiny result, given x and its rounding to nearest:
 // a magnitude below 2^-149 is stored as +0, whatever its sign; from 2^-149
-// up the rounding already gave the nearest subnormal, ties to even. Only a
-// rounding to zero or to the smallest subnormal can come from below 2^-149.
+// up the rounding already gave the nearest subnormal, ties to even. Right for
+// any x; store calls it only for a rounding to zero or to the smallest
+// subnormal, the only ones that can come from below 2^-149.
 inline float storedTiny(Extended x, float rounded) {
   return belowSmallestSubnormal(x) ? 0.0f : rounded;
 }
 
-// x rounded to nearest (ties to even) as a Single, tiny results as
-// subnormals or +0 (storedTiny); an infinity past the largest Single.
-inline float roundedSingle(Extended x) {
-  float stored = nearestSingle(x);
-  if (std::fabs(stored) <= std::numeric_limits<float>::denorm_min()) [[unlikely]] {
-    stored = storedTiny(x, stored);
-  }
-  return stored;
-}
-
-// Whether storing x as `stored` is a fault: not a number, or past the
-// largest Single.
+// Whether storing x as `stored` (its rounding to nearest) is a fault: not a
+// number, or past the largest Single.
 inline bool overflowsSingle(Extended x, float stored) { return isNaN(x) || std::isinf(stored); }
 
-// x stored as a Single. A result that rounds past the largest Single, or one
-// that is not a number, is "Overflow". Tiny results become subnormals or +0
-// without a fault.
+// x rounded to nearest (ties to even) as a Single. A result that rounds past
+// the largest Single, or one that is not a number, is "Overflow". Tiny
+// results become subnormals or +0 (storedTiny) without a fault.
 inline float store(Extended x, FailureLocation at) {
-  float stored = roundedSingle(x);
-  if (overflowsSingle(x, stored)) [[unlikely]] failOverflow(at);
+  float stored = nearestSingle(x);
+  // One test for both rare ends: the magnitude's bits are 0 or 1 (zero or
+  // the smallest subnormal) or those of an infinity or a not-a-number.
+  uint32_t magnitude = std::bit_cast<uint32_t>(stored) & 0x7fffffffu;
+  constexpr uint32_t infinity = 0x7f800000u;
+  if (magnitude - 2 >= infinity - 2) [[unlikely]] {
+    if (magnitude >= infinity) failOverflow(at);
+    stored = storedTiny(x, stored);
+  }
   return stored;
 }
 

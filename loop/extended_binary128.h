@@ -3,10 +3,12 @@
 // 64-bit significand (binary128_rounding.h), so that every value held is an
 // extended value. Addition, multiplication, division and the square root
 // are correctly rounded: where the binary128 result lies half way, the exact
-// remainder says which way to go. The logarithm and the power are the
-// binary128 library's, rounded once more to 64 bits.
+// remainder says which way to go. The power is the binary128 library's,
+// rounded once more to 64 bits; the logarithms are computed in double-double
+// arithmetic (binary128_logarithm.h).
 #pragma once
 
+#include "loop/binary128_logarithm.h"
 #include "loop/binary128_rounding.h"
 
 namespace torvex {
@@ -72,12 +74,14 @@ inline bool isFinite(Extended x) { return !binary128::isInfOrNaN(binary128::bits
 inline bool signBit(Extended x) { return binary128::bitsOf(x.quad()).high >> 63; }
 
 inline Extended extendedLog2(Extended x) {
-  return Extended::nearest(binary128::quadLog2(x.quad()));
+  return Extended::nearest(binary128::extendedLog2Of(x.quad()));
 }
 inline Extended extendedExp2(Extended x) {
   return Extended::nearest(binary128::quadExp2(x.quad()));
 }
-inline Extended extendedLn(Extended x) { return Extended::nearest(binary128::quadLn(x.quad())); }
+inline Extended extendedLn(Extended x) {
+  return Extended::nearest(binary128::extendedLnOf(x.quad()));
+}
 inline Extended extendedSqrt(Extended x) {
   Extended::Quad root = binary128::quadSqrt(x.quad());
   if (!binary128::halfWay(root)) return Extended::nearest(root);

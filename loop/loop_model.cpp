@@ -117,9 +117,9 @@ struct FailingSteps {
 struct NotingSteps {
   bool fault = false;
   float store(Extended x, FailureLocation) {
-    float stored = roundedSingle(x);
+    float stored = nearestSingle(x);
     fault |= overflowsSingle(x, stored);
-    return stored;
+    return storedTiny(x, stored);
   }
   Extended squared(Extended base, FailureLocation) {
     Extended result = uncheckedSquared(base);

@@ -20,9 +20,14 @@ class Session : public WaitHooks {
       : screen_(screen), terminal_(terminal), standardOutput_(standardOutput),
         display_(display), renderer_(renderer) {}
 
+  // Raw mode and the terminal's size; the queries to the terminal, when its
+  // replies can reach torvex, go out with the first picture.
   void start();
   void beforeWait() override;
   void actOnSignals() override;
+  // GNU screen found: the picture is drawn again with its blanks painted.
+  void takeReply(std::string_view reply) override;
+  int replyWaitMs() override;
   // After the run: the last picture and the held output written, the
   // terminal put back. An ending met on the way joins the outcome.
   RunOutcome finish(RunOutcome outcome);
@@ -31,12 +36,14 @@ class Session : public WaitHooks {
   void stop();
   void takeSize();
   void restoreTerminal();
+  void askTerminal();
 
   Screen& screen_;
   Terminal& terminal_;
   FdSink& standardOutput_;
   FdSink* display_;
   TerminalRenderer* renderer_;
+  long long askedAtMs_ = -1;  // when the queries went out; -1: never
 };
 
 }  // namespace torvex

@@ -1,7 +1,11 @@
 #include "platform/terminal.h"
 
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/kd.h>
+#endif
 
 #include <string>
 
@@ -14,6 +18,33 @@ TerminalSize terminalSize(int fd) {
   winsize size{};
   if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return kFallbackSize;
   return {size.ws_row, size.ws_col};
+}
+
+namespace {
+
+// Only a virtual console of Linux answers the keyboard type request.
+bool linuxConsoleOn(int fd) {
+#ifdef KDGKBTYPE
+  char type = 0;
+  return fd >= 0 && ioctl(fd, KDGKBTYPE, &type) == 0;
+#else
+  (void)fd;
+  return false;
+#endif
+}
+
+bool sameDevice(int a, int b) {
+  struct stat first {}, second {};
+  return fstat(a, &first) == 0 && fstat(b, &second) == 0 && first.st_rdev == second.st_rdev;
+}
+
+}  // namespace
+
+Terminal::Terminal(int keyboardFd, int displayFd)
+    : keyboardFd_(keyboardFd), displayFd_(displayFd), linuxConsole_(linuxConsoleOn(displayFd)) {}
+
+bool Terminal::answersReachKeyboard() const {
+  return keyboardFd_ >= 0 && displayFd_ >= 0 && !linuxConsole_ && sameDevice(keyboardFd_, displayFd_);
 }
 
 void Terminal::enterRawMode() {
@@ -34,12 +65,15 @@ void Terminal::enterRawMode() {
   raw_ = true;
 }
 
-void Terminal::restore(int row, int column) {
+void Terminal::restore(int row, int column, std::string_view before) {
   if (displayFd_ >= 0) {
-    // The scroll region first: setting it homes the cursor.
-    std::string bytes(sequence::kWholeScreenScrolls);
+    // The scroll region before the cursor: setting it homes the cursor.
+    std::string bytes(before);
+    bytes += sequence::kWholeScreenScrolls;
     bytes += sequence::cursorPosition(row, column);
-    for (const sequence::Setting& mode : sequence::kModes) bytes += mode.reset;
+    for (const sequence::Setting& mode : sequence::kModes) {
+      if (mode.onLinuxConsole || !linuxConsole_) bytes += replies_.reset(mode);
+    }
     bytes += sequence::kTextAttributes.reset;
     writeWithin(displayFd_, bytes, kGiveUpMs);
   }

@@ -4,7 +4,10 @@
 
 #include <termios.h>
 
+#include <string_view>
+
 #include "console/screen.h"
+#include "platform/terminal_replies.h"
 
 namespace torvex {
 
@@ -23,17 +26,26 @@ class Terminal {
  public:
   // `keyboardFd`: the terminal the keys come from, or -1; `displayFd`: the
   // terminal the picture goes to, or -1.
-  Terminal(int keyboardFd, int displayFd) : keyboardFd_(keyboardFd), displayFd_(displayFd) {}
+  Terminal(int keyboardFd, int displayFd);
 
   // Every key reaches torvex as it is typed: no line editing, no echo, no
   // signal keys, no flow control, no CR to LF. Saves the settings found
   // the first time.
   void enterRawMode();
-  // Scroll region, the modes torvex runs in and the attributes back to the
-  // terminal's defaults, the cursor at (row, column), then the saved
-  // settings. The screen content stays. Gives up on the bytes after about a
-  // second when the terminal does not take them.
-  void restore(int row, int column);
+  // `before` (the last row blanked, say), then the scroll region, the modes
+  // torvex runs in and the attributes back as the terminal had them or to
+  // its defaults, the cursor at (row, column), then the saved settings. The
+  // screen content stays. Gives up on the bytes after about a second when
+  // the terminal does not take them.
+  void restore(int row, int column, std::string_view before = {});
+
+  // The Linux console: the modes it does not take are left alone there.
+  bool isLinuxConsole() const { return linuxConsole_; }
+  // Whether the terminal's answers to queries reach torvex: the keys come
+  // from the terminal the picture goes to (not the Linux console, which
+  // answers none of them).
+  bool answersReachKeyboard() const;
+  TerminalReplies& replies() { return replies_; }
 
  private:
   int keyboardFd_;
@@ -41,6 +53,8 @@ class Terminal {
   termios saved_{};
   bool savedValid_ = false;
   bool raw_ = false;
+  bool linuxConsole_ = false;
+  TerminalReplies replies_;
 };
 
 }  // namespace torvex

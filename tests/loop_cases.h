@@ -55,6 +55,9 @@ struct FaultCase {
   LoopInputs in;
   const char* message;
   FailureLocation location;
+  // A result stored as +0 from a magnitude below 2^-149, which the fault
+  // then follows from; the reference must agree that it is +0.
+  float LoopResults::*storedAsZero = nullptr;
 };
 inline const FaultCase kFaultCases[] = {
     {"both resistances stored as zero", {1, 1e-30f, 1e15f, 0, 100}, "Overflow",
@@ -71,6 +74,10 @@ inline const FaultCase kFaultCases[] = {
      {14.2f, 3, 1, 3e38f, 100}, "Overflow", FailureLocation{0x1000, 0x05A0}},
     {"efficiency a tiny subnormal", {1, 1e-8f, 1, 1e7f, 100}, "Overflow",
      FailureLocation{0x1000, 0x047A}},
+    {"efficiency below 2^-149: 100 / +0", {5.502f, 0.0001f, 4.7347E-31f, 0, 6.18689E-12f},
+     "Division by zero", FailureLocation{0x1000, 0x0470}, &LoopResults::efficiency},
+    {"shape ratio below 2^-149: ln +0", {1E2f, 5E-10f, 6.3744181E37f, 0.004f, 1.2E19f},
+     "Illegal function call", FailureLocation{0x1000, 0x04EE}, &LoopResults::shapeRatio},
     {"loop diameter of 1E20 feet", {14.2f, 1e20f, 1, 0, 100}, "Overflow",
      FailureLocation{0x1000, 0x0368}},
 };

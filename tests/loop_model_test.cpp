@@ -46,6 +46,8 @@ const LoopInputs kInputSets[] = {
     {21.3f, 1.2f, 1e-6f, 0, 100}, // a hair of a conductor
     {300, 1.04f, 1e6f, 0, 100},   // efficiency that rounds to 1
     {14.2f, 3, 0.06f, 1000, 100}, // loss of about 1.6 ohms, 1 of it extra
+    {14.2f, 3, 0.75f, 800 * 0x1p-149f, 100},   // extra loss of 0.8 x 2^-149 ohms
+    {14.2f, 3, 0.75f, 1500 * 0x1p-149f, 100},  // extra loss of 1.5 x 2^-149 ohms
 };
 
 TEST(LoopModelTest, EveryStepMatchesAnIndependentExtendedEvaluation) {
@@ -123,6 +125,13 @@ TEST(LoopModelTest, EfficiencyOfOneGivesPositiveZeroDecibels) {
   EXPECT_EQ(bits(r.lossDecibels), 0u) << "must be +0, not -0";
 }
 
+TEST(LoopModelTest, StoredMagnitudeBelowTheSmallestSubnormalIsPositiveZero) {
+  // 0.8 x 2^-149 lies nearer 2^-149 than 0, but below it.
+  EXPECT_EQ(bits(computeLoop({14.2f, 3, 0.75f, 800 * 0x1p-149f, 100}).extraLossOhms), 0u);
+  // 1.5 x 2^-149 lies half way: the tie goes to the even 2 x 2^-149.
+  EXPECT_EQ(computeLoop({14.2f, 3, 0.75f, 1500 * 0x1p-149f, 100}).extraLossOhms, 0x1p-148f);
+}
+
 TEST(LoopModelTest, ExtraLossIsAddedBeforeTheSingleRounding) {
   LoopResults none = computeLoop({14.2f, 3, 0.06f, 0, 100});
   EXPECT_EQ(none.extraLossOhms, 0.0f);
@@ -171,6 +180,9 @@ TEST(LoopModelTest, ArithmeticFaultsEndTheRunWhereTheyHappen) {
     } catch (const RunTimeFailure& failure) {
       EXPECT_EQ(failure.message, c.message);
       EXPECT_EQ(failure.location, c.location);
+    }
+    if (c.storedAsZero) {
+      EXPECT_EQ(bits(reference::computeLoop(c.in).*c.storedAsZero), 0u);
     }
   }
 }

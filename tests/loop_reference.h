@@ -1,15 +1,17 @@
 // An independent evaluation of the loop chain for the tests: every operation
 // is done with MPFR, correctly rounded to the 64-bit significand and the
 // exponent range of the extended format, every stored value then rounded to
-// a Single. The logarithms and powers are thus correctly rounded extended
-// results, whatever the C library of the platform gives.
+// a Single (+0 for a magnitude below 2^-149). The logarithms and powers are
+// thus correctly rounded extended results, whatever the C library of the
+// platform gives.
 #pragma once
 
 #include "loop/loop_model.h"
 
 namespace torvex::reference {
 
-// The chain for inputs that do not fault.
+// The chain for inputs that do not fault; past a fault its values are those
+// of MPFR's arithmetic, which does not stop.
 LoopResults computeLoop(const LoopInputs& in);
 
 }  // namespace torvex::reference
