@@ -34,6 +34,11 @@ else()
   set(TORVEX_DEBIAN_ARCH ${_torvex_cpu})
 endif()
 
+# The large-file interface on 32-bit systems (armhf), as Debian builds there.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  add_compile_definitions(_FILE_OFFSET_BITS=64)
+endif()
+
 if(CMAKE_CROSSCOMPILING AND TORVEX_TARGET_TRIPLET)
   # Libraries and their headers: find_library and find_path already look in
   # lib/<triplet> and include/<triplet>; pkg-config is kept to the target's
