@@ -14,6 +14,7 @@
 #include "platform/file_keyboard.h"
 #include "platform/session.h"
 #include "platform/signals.h"
+#include "platform/standard_descriptors.h"
 #include "platform/terminal.h"
 #include "platform/terminal_keyboard.h"
 #include "platform/terminal_renderer.h"
@@ -40,6 +41,7 @@ int endProcess(const torvex::RunOutcome& outcome) {
 
 int main() {
   using namespace torvex;
+  holdClosedStandardDescriptors();
   signals::install();
   bool inputIsConsole = isatty(STDIN_FILENO);
   bool outputIsConsole = isatty(STDOUT_FILENO);

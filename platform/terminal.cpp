@@ -5,12 +5,20 @@
 
 #include <string>
 
+#include "platform/crash_restore.h"
 #include "platform/fd_output.h"
 
 namespace torvex {
 
 namespace {
 constexpr int kRestoreTimeoutMs = 1000;
+// For a crash, prepared at start: the cursor is saved around the reset of the
+// scroll region, which moves it home.
+constexpr std::string_view kCrashRestore = "\x1b" "7\x1b[r\x1b" "8\x1b[?7h\x1b[0 q\x1b[?25h\x1b[0m";
+}  // namespace
+
+Terminal::Terminal(int keyboardFd, int displayFd) : keyboardFd_(keyboardFd), displayFd_(displayFd) {
+  crash_restore::prepareDisplay(displayFd, kCrashRestore);
 }
 
 TerminalSize terminalSize(int fd) {
@@ -20,12 +28,14 @@ TerminalSize terminalSize(int fd) {
 }
 
 void Terminal::enterRawMode() {
+  crash_restore::arm();
   if (keyboardFd_ < 0) return;
   termios settings{};
   if (tcgetattr(keyboardFd_, &settings) != 0) return;
   if (!savedValid_) {
     saved_ = settings;
     savedValid_ = true;
+    crash_restore::prepareSettings(keyboardFd_, saved_);
   }
   settings.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
   settings.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
@@ -38,6 +48,7 @@ void Terminal::enterRawMode() {
 }
 
 void Terminal::restore(int row, int column) {
+  crash_restore::disarm();
   if (displayFd_ >= 0) {
     std::string bytes = "\x1b[r\x1b[" + std::to_string(row) + ";" + std::to_string(column) +
                         "H\x1b[?7h\x1b[0 q\x1b[?25h\x1b[0m";

@@ -18,11 +18,12 @@ class Terminal {
  public:
   // `keyboardFd`: the terminal the keys come from, or -1; `displayFd`: the
   // terminal the picture goes to, or -1.
-  Terminal(int keyboardFd, int displayFd) : keyboardFd_(keyboardFd), displayFd_(displayFd) {}
+  // A crash signal puts back what this terminal changed.
+  Terminal(int keyboardFd, int displayFd);
 
   // Every key reaches torvex as it is typed: no line editing, no echo, no
   // signal keys, no flow control, no CR to LF. Saves the settings found
-  // the first time.
+  // the first time. From here on a crash puts the terminal back.
   void enterRawMode();
   // Scroll region, autowrap, cursor shape and visibility and attributes back
   // to the terminal's defaults, the cursor at (row, column), then the saved
