@@ -33,6 +33,10 @@ int endProcess(const torvex::RunOutcome& outcome) {
     std::fprintf(stderr, "torvex: cannot write standard output: %s\n", std::strerror(outcome.outputError));
     return 1;
   }
+  if (outcome.inputError != 0) {
+    std::fprintf(stderr, "torvex: cannot read standard input: %s\n", std::strerror(outcome.inputError));
+    return 1;
+  }
   if (outcome.signal != 0) torvex::signals::endBy(outcome.signal);
   return outcome.exitStatus;
 }

@@ -50,6 +50,15 @@ struct Pipe {
   }
 };
 
+std::string signalName(int signal) {
+  if (signal == SIGRTMIN) return "RTMIN";
+  if (signal == SIGRTMAX) return "RTMAX";
+  return sigabbrev_np(signal);
+}
+
+// Every signal whose default action ends the process ends torvex as that
+// signal would, with the terminal put back first: the crash signals by their
+// handler, the others through the run's own endings.
 class Signals : public ::testing::TestWithParam<int> {};
 
 TEST_P(Signals, WhileWaitingForAKey) {
@@ -62,7 +71,18 @@ TEST_P(Signals, WhileWaitingForAKey) {
   ASSERT_TRUE(status);
   EXPECT_EQ(*status, ExitStatus::signal(GetParam())) << describe(*status);
   EXPECT_EQ(terminalRestoredProblems(s), "");
+  EXPECT_EQ(s.cursor(), (TerminalCursor{24, 29}));
+  EXPECT_EQ(s.row(24), padded(std::string(kFrequencyPrompt) + "14"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Endings, Signals,
+                         ::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGUSR1, SIGUSR2,
+                                           SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPOLL,
+                                           SIGPWR, SIGSTKFLT, SIGRTMIN, SIGRTMAX, SIGSEGV, SIGBUS,
+                                           SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return signalName(info.param);
+                         });
 
 // Nobody reads the terminal while passes are typed: each results page that
 // torvex draws while it waits at the repeat question adds to the output until
@@ -78,7 +98,9 @@ bool blockOnOutput(PtySession& s) {
   return false;
 }
 
-TEST_P(Signals, WhileOutputIsBlocked) {
+class SignalsWhileBlocked : public ::testing::TestWithParam<int> {};
+
+TEST_P(SignalsWhileBlocked, WhileOutputIsBlocked) {
   PtySession s;
   ASSERT_TRUE(waitForPrompt(s, kFrequencyPrompt));
   ASSERT_TRUE(blockOnOutput(s)) << "the output never blocked";
@@ -90,9 +112,9 @@ TEST_P(Signals, WhileOutputIsBlocked) {
   EXPECT_EQ(terminalRestoredProblems(s), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Endings, Signals, ::testing::Values(SIGTERM, SIGHUP),
+INSTANTIATE_TEST_SUITE_P(Endings, SignalsWhileBlocked, ::testing::Values(SIGTERM, SIGHUP, SIGSEGV),
                          [](const ::testing::TestParamInfo<int>& info) {
-                           return std::string(sigabbrev_np(info.param));
+                           return signalName(info.param);
                          });
 
 TEST(Endings, TerminalClosedUnderARunningProgram) {
@@ -201,6 +223,38 @@ TEST(Endings, StopAndContinue) {
   ASSERT_TRUE(waitForPrompt(s, kDiameterPrompt)) << joined(s.picture());
   EXPECT_EQ(s.row(21), padded(std::string(kFrequencyPrompt) + "14.2"));
   EXPECT_EQ(s.row(22), padded(kHint14MHz));
+}
+
+// A stop while torvex cannot write to the terminal takes effect at once, the
+// settings given back; continued, what it had not written yet reaches the
+// terminal and the picture is whole: another stop and continue, whose full
+// redraw starts from a terminal that was read all along, changes nothing.
+TEST(Endings, StopWhileOutputIsBlocked) {
+  PtySession s(SessionOptions{.likeAJob = true});
+  ASSERT_TRUE(waitForPrompt(s, kFrequencyPrompt));
+  ASSERT_TRUE(blockOnOutput(s)) << "the output never blocked";
+  s.signal(SIGTSTP);
+  ASSERT_TRUE(s.waitStopped(1000ms, false)) << "did not stop while its output was blocked";
+  EXPECT_TRUE(sameTermios(s.termiosAtStart(), s.termiosNow()));
+
+  s.signal(SIGCONT);
+  auto settled = [&] {
+    s.pump(300ms);
+    return s.unreadInput() == 0 && s.screen().cursorVisible();
+  };
+  ASSERT_TRUE(s.waitFor(settled));
+  std::vector<std::string> picture = s.picture();
+  TerminalCursor cursor = s.cursor();
+  std::string bottom = picture[cursor.row - 1].substr(0, cursor.column - 1);
+  EXPECT_TRUE(bottom == kFrequencyPrompt || bottom == kRepeatQuestion) << joined(picture);
+
+  s.signal(SIGTSTP);
+  ASSERT_TRUE(s.waitStopped());
+  EXPECT_EQ(terminalRestoredProblems(s), "");
+  s.signal(SIGCONT);
+  ASSERT_TRUE(s.waitFor(settled));
+  EXPECT_EQ(joined(s.picture()), joined(picture));
+  EXPECT_EQ(s.cursor(), cursor);
 }
 
 }  // namespace
