@@ -5,6 +5,7 @@
 #include <string>
 
 #include "figures.h"
+#include "paste_figures.h"
 #include "process_figures.h"
 #include "terminal_figures.h"
 
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   torvex::bench::measureTerminalFigures();
   torvex::bench::measureProcessFigures(TORVEX_BINARY);
+  torvex::bench::measurePasteFigures(TORVEX_BINARY);
   torvex::bench::printFigures();
   return 0;
 }
