@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/key_codes.h"
 #include "console/line_editor.h"
 #include "scripted_keyboard.h"
 
@@ -57,7 +58,7 @@ void runScenario(benchmark::State& state, const Scenario& scenario) {
       keyboard.press(scenario.measured).pause();
     }
     keyboard.then([&] { cells = writtenCells(screen); });
-    keyboard.press(Key::character(13));
+    keyboard.press(keys::kEnter);
     benchmark::DoNotOptimize(editor.editLine());
   }
   state.counters["cells"] = cells;
@@ -76,19 +77,19 @@ void BM_Type40TypedAhead(benchmark::State& state) {
   runScenario(state, {"", {}, characters(kForty), false});
 }
 void BM_BackspaceMidLine(benchmark::State& state) {
-  std::vector<Key> back20(20, Key::named(SpecialKey::left));
-  runScenario(state, {kForty, back20, {Key::character(8)}, true});
+  std::vector<Key> back20(20, keys::kLeft);
+  runScenario(state, {kForty, back20, {keys::kBackspace}, true});
 }
 void BM_InsertMidLine(benchmark::State& state) {
-  std::vector<Key> back20(20, Key::named(SpecialKey::left));
-  back20.push_back(Key::named(SpecialKey::insert));
+  std::vector<Key> back20(20, keys::kLeft);
+  back20.push_back(keys::kIns);
   runScenario(state, {kForty, back20, {Key::character('x')}, true});
 }
 void BM_EscOn40(benchmark::State& state) {
-  runScenario(state, {kForty, {}, {Key::character(27)}, true});
+  runScenario(state, {kForty, {}, {keys::kEsc}, true});
 }
 void BM_HomeThenEndOn40(benchmark::State& state) {
-  runScenario(state, {kForty, {}, {Key::named(SpecialKey::home), Key::named(SpecialKey::end)}, true});
+  runScenario(state, {kForty, {}, {keys::kHome, keys::kEnd}, true});
 }
 
 BENCHMARK(BM_Type40OneAtATime);

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "console/number_item.h"
+#include "numbers/number_item.h"
 
 namespace {
 

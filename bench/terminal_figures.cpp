@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "console/key_codes.h"
 #include "console/console.h"
 #include "console/line_editor.h"
 #include "console/program_end.h"
@@ -128,11 +129,11 @@ Measured torvexBytes() {
     std::string answer = "abcdefghijklmnopqrstuvwxyz0123456789ABCD";
     keyboard.type(answer.substr(0, 1));
     keyboard.type(answer.substr(1), "typing 40");
-    for (int i = 0; i < 20; ++i) keyboard.press(Key::named(SpecialKey::left), i == 0 ? "typing 40" : "");
-    keyboard.press(Key::character(8));
-    keyboard.press(Key::named(SpecialKey::end), "mid-line edit");
+    for (int i = 0; i < 20; ++i) keyboard.press(keys::kLeft, i == 0 ? "typing 40" : "");
+    keyboard.press(keys::kBackspace);
+    keyboard.press(keys::kEnd, "mid-line edit");
     keyboard.type("x");
-    keyboard.press(Key::character(27));
+    keyboard.press(keys::kEsc);
     keyboard.type("\r", "Esc");
     LineEditor editor(console, keyboard);
     editor.editLine();

@@ -4,6 +4,15 @@
 
 namespace torvex {
 
+namespace {
+
+// The function-key row: the ten keys' numbers, each at the start of its 8
+// columns.
+constexpr int kKeyRowKeys = 10;
+constexpr int kKeyRowColumnsPerKey = 8;
+
+}  // namespace
+
 Console::Console(Screen& screen, ByteSink& standardOutput, Mode mode)
     : screen_(screen), out_(standardOutput), mode_(mode) {}
 
@@ -86,7 +95,9 @@ void Console::clearScreen() {
 void Console::drawLastRow() {
   screen_.blank(kRows, kRows);
   if (!keyRowShown_) return;
-  for (int key = 1; key <= 10; ++key) screen_.putText(kRows, 8 * (key - 1) + 1, std::to_string(key));
+  for (int key = 1; key <= kKeyRowKeys; ++key) {
+    screen_.putText(kRows, kKeyRowColumnsPerKey * (key - 1) + 1, std::to_string(key));
+  }
 }
 
 CursorPosition Console::cursorPosition() const {

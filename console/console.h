@@ -10,12 +10,6 @@
 
 namespace torvex {
 
-struct CursorPosition {
-  int row;
-  int column;
-  bool operator==(const CursorPosition&) const = default;
-};
-
 class Console {
  public:
   enum class Mode { screen, stream };
@@ -57,10 +51,7 @@ class Console {
   // The end of the run: key row hidden, cursor shown at the logical cursor.
   void finish();
 
-  Mode mode() const { return mode_; }
   int streamColumn() const { return streamColumn_; }
-  Screen& screen() { return screen_; }
-  const Screen& screen() const { return screen_; }
 
  private:
   bool toScreen() const { return mode_ == Mode::screen || echoing_; }

@@ -1,34 +1,35 @@
 #include "console/edit_keys.h"
 
 #include "console/edit_line.h"
+#include "console/key_codes.h"
 
 namespace torvex {
 
 namespace {
 
-EditKey classifyCharacter(std::uint8_t code) {
-  switch (code) {
-    case 13: return EditKey::enter;
-    case 8: return EditKey::backspace;
-    case 9: return EditKey::tab;
-    case 18: return EditKey::switchInsert;   // Ctrl+R
-    case 29: return EditKey::left;           // Ctrl+]
-    case 28: return EditKey::right;          // Ctrl+Backslash
-    case 11: return EditKey::home;           // Ctrl+K
-    case 14: return EditKey::end;            // Ctrl+N
-    case 2: return EditKey::previousWord;    // Ctrl+B
-    case 6: return EditKey::nextWord;        // Ctrl+F
-    case 5: return EditKey::eraseToEnd;      // Ctrl+E
-    case 27:                                 // Esc
-    case 21: return EditKey::eraseLine;      // Ctrl+U
-    case 10: return EditKey::lineFeed;       // Ctrl+J, Ctrl+Enter
-    case 3: return EditKey::breakKey;        // Ctrl+C
-    case 20: return EditKey::toggleKeyRow;   // Ctrl+T
-    case 0:                                  // Ctrl+2
-    case 7:                                  // Ctrl+G
-    case 12:                                 // Ctrl+L
-    case 30:                                 // Ctrl+^
-    case 31: return EditKey::bell;           // Ctrl+_
+EditKey classifyCharacter(std::uint8_t c) {
+  switch (c) {
+    case code::kEnter: return EditKey::enter;
+    case code::kBackspace: return EditKey::backspace;
+    case code::kTab: return EditKey::tab;
+    case code::kCtrlR: return EditKey::switchInsert;
+    case code::kCtrlRightBracket: return EditKey::left;
+    case code::kCtrlBackslash: return EditKey::right;
+    case code::kCtrlK: return EditKey::home;
+    case code::kCtrlN: return EditKey::end;
+    case code::kCtrlB: return EditKey::previousWord;
+    case code::kCtrlF: return EditKey::nextWord;
+    case code::kCtrlE: return EditKey::eraseToEnd;
+    case code::kEscape:
+    case code::kCtrlU: return EditKey::eraseLine;
+    case code::kLineFeed: return EditKey::lineFeed;
+    case code::kCtrlC: return EditKey::breakKey;
+    case code::kCtrlT: return EditKey::toggleKeyRow;
+    case code::kNul:
+    case code::kCtrlG:
+    case code::kCtrlL:
+    case code::kCtrlCaret:
+    case code::kCtrlUnderscore: return EditKey::bell;
     default: return EditKey::ordinary;
   }
 }

@@ -9,6 +9,9 @@ namespace torvex {
 
 namespace {
 
+// Tab stops every 8 characters of the line.
+constexpr std::size_t kTabWidth = 8;
+
 // The echo of a line goes to the screen even when standard output is
 // redirected, for as long as the line is being edited, however editing ends.
 class EchoScope {
@@ -63,7 +66,7 @@ void LineEditor::act(EditKey action) {
       if (auto change = line_.deleteAt()) redisplay(*change);
       break;
     case EditKey::tab:
-      putIn(std::string(8 - line_.cursor % 8, ' '));
+      putIn(std::string(kTabWidth - line_.cursor % kTabWidth, ' '));
       break;
     case EditKey::switchInsert: line_.insertMode = !line_.insertMode; break;
     case EditKey::left:

@@ -1,7 +1,7 @@
 #include "console/line_input.h"
 
-#include "console/number_item.h"
-#include "console/text_item.h"
+#include "numbers/number_item.h"
+#include "numbers/text_item.h"
 
 namespace torvex {
 

@@ -1,6 +1,5 @@
-// Printing numbers through templates: text with digit fields such as
-// "###.###", right-aligned, rounded half up on the exact decimal value of the
-// Single, "%" in front of a value that does not fit.
+// Printing numbers through templates: literal text with digit fields, each
+// value in the next field (the field's text comes from formatField).
 #pragma once
 
 #include <cstddef>
@@ -10,26 +9,11 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/decimal_form.h"
+#include "numbers/field_format.h"
 
 namespace torvex {
 
 using NumberTemplate = std::string_view;
-
-constexpr int kMaxFieldWidth = 24;
-
-struct DigitField {
-  int before = 0;  // "#" left of the point
-  bool hasPoint = false;
-  int decimals = 0;  // "#" right of the point
-  int width() const { return before + (hasPoint ? 1 : 0) + decimals; }
-  bool operator==(const DigitField&) const = default;
-};
-
-// The text that `field` prints for `value`: exactly the field's width when the
-// value fits, else "%" and the whole number, or "%" and an exponent form when
-// it is more than four characters too wide.
-std::string formatField(const DigitField& field, float value);
 
 // One template statement: begin, then printValue for every value but the
 // last, then printLastValue. Each value takes the next field; when the text

@@ -11,12 +11,12 @@ constexpr std::size_t kMaxRememberedChanges = 64;
 Screen::Screen() { changes_.reserve(kMaxRememberedChanges); }
 
 void Screen::put(int row, int column, std::uint8_t code) {
-  cells_[index(row, column)] = Cell{code, kTextAttribute};
+  cells_[index(row, column)] = Cell{code};
 }
 
 void Screen::putText(int row, int column, std::string_view text) {
   Cell* cell = &cells_[index(row, column)];
-  for (unsigned char c : text) *cell++ = Cell{c, kTextAttribute};
+  for (unsigned char c : text) *cell++ = Cell{c};
 }
 
 void Screen::scrollUp(int top, int bottom) {

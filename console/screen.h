@@ -12,13 +12,21 @@ namespace torvex {
 constexpr int kColumns = 80;
 constexpr int kRows = 25;
 constexpr int kTextRows = kRows - 1;       // rows 1-24 scroll; row 25 does not
-constexpr std::uint8_t kTextAttribute = 7;  // light grey on black
+// The colours of every cell, characters and blanks alike: light grey on
+// black (PC text attribute 7). A cell holds no attribute of its own, since
+// nothing is ever written in another; the renderer sets this one for all.
+constexpr std::uint8_t kTextAttribute = 7;
 
 enum class CursorShape : std::uint8_t { normal, insert };
 
+struct CursorPosition {
+  int row;
+  int column;
+  bool operator==(const CursorPosition&) const = default;
+};
+
 struct Cell {
   std::uint8_t code = ' ';
-  std::uint8_t attribute = kTextAttribute;
   bool operator==(const Cell&) const = default;
 };
 

@@ -1,11 +1,14 @@
 #include "dialogue/parameter_entry.h"
 
 #include "console/number_template.h"
-#include "console/program_end.h"
 
 namespace torvex {
 
 namespace {
+
+// The frequencies accepted, in MHz.
+constexpr float kLowestFrequencyMHz = 1;
+constexpr float kHighestFrequencyMHz = 300;
 
 constexpr std::string_view kSmallLoopWarning =
     "Wow! Remember this is a 'small' loop program. Try a again. ";
@@ -13,7 +16,7 @@ constexpr std::string_view kSmallLoopWarning =
 float askFrequency(LineInput& input) {
   for (;;) {
     float f = input.askSingle("Enter frequency in MHz. ");
-    if (f >= 1 && f <= 300) return f;
+    if (f >= kLowestFrequencyMHz && f <= kHighestFrequencyMHz) return f;
   }
 }
 
@@ -24,20 +27,10 @@ void printHint(Console& console, float frequencyMHz) {
   console.printLine("for the frequency that you entered.");
 }
 
-// A loop so large that its geometry overflows is far beyond the one
-// wavelength limit; it is answered like any other loop that is too large.
-bool smallEnough(float frequencyMHz, float diameterFeet) {
-  try {
-    return loopGeometry(frequencyMHz, diameterFeet).circumferencePercent <= 100;
-  } catch (const RunTimeFailure&) {
-    return false;
-  }
-}
-
 float askLoopDiameter(Console& console, LineInput& input, float frequencyMHz) {
   for (;;) {
     float d = input.askSingle("Enter diameter of loop in feet. ");
-    if (d > 0 && smallEnough(frequencyMHz, d)) return d;
+    if (d > 0 && withinOneWavelength(frequencyMHz, d)) return d;
     console.printLine(kSmallLoopWarning);
   }
 }

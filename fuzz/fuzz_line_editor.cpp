@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/key_codes.h"
 #include "console/keyboard.h"
 #include "console/line_editor.h"
 #include "console/program_end.h"
@@ -77,16 +78,12 @@ class FuzzKeyboard : public Keyboard {
   std::uint8_t take() { return at_ < size_ ? data_[at_++] : 0; }
 
   static Key editingKey(unsigned which) {
-    static const Key keys[] = {
-        Key::character(13), Key::character(8), Key::character(9), Key::character(27),
-        Key::character(5), Key::character(18), Key::character(20), Key::character(3),
-        Key::named(SpecialKey::left), Key::named(SpecialKey::right),
-        Key::named(SpecialKey::home), Key::named(SpecialKey::end),
-        Key::named(SpecialKey::insert), Key::named(SpecialKey::del),
-        Key::named(SpecialKey::left, kCtrl), Key::named(SpecialKey::right, kCtrl),
-        Key::named(SpecialKey::end, kCtrl), Key::named(SpecialKey::ctrlBreak),
+    using namespace keys;
+    static const Key kEditingKeys[] = {
+        kEnter, kBackspace, kTab, kEsc, kCtrlE, kCtrlR, kCtrlT, kCtrlC,
+        kLeft, kRight, kHome, kEnd, kIns, kDel, kCtrlLeft, kCtrlRight, kCtrlEnd, kCtrlBreak,
     };
-    return keys[which % std::size(keys)];
+    return kEditingKeys[which % std::size(kEditingKeys)];
   }
 
   const std::uint8_t* data_;

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "console/number_item.h"
+#include "numbers/number_item.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/start_up.h"
+#include "dialogue/run_program.h"
 #include "dialogue/introduction.h"
 #include "platform/file_keyboard.h"
 #include "platform/terminal_renderer.h"

@@ -39,13 +39,18 @@ inline Extended divide(Extended dividend, Extended divisor, FailureLocation at) 
   return checked(dividend / divisor, at);
 }
 
-// base to the power 2, formed as 2^(2 log2 base); 0 for a zero base.
-// A negative base is "Illegal function call".
-inline Extended squared(Extended base, FailureLocation at) {
-  if (base < 0) [[unlikely]] failIllegalFunctionCall(at);
+// base to the power 2, formed as 2^(2 log2 base); 0 for a zero base and
+// not a number for a negative one. No fault is checked.
+inline Extended uncheckedSquared(Extended base) {
   if (base == 0) return 0;
   Extended exponent = 2 * log2l(base);
-  return checked(exp2l(exponent), at);
+  return exp2l(exponent);
+}
+
+// base to the power 2; a negative base is "Illegal function call".
+inline Extended squared(Extended base, FailureLocation at) {
+  if (base < 0) [[unlikely]] failIllegalFunctionCall(at);
+  return checked(uncheckedSquared(base), at);
 }
 
 // ln x; x zero or negative is "Illegal function call".
@@ -69,9 +74,11 @@ inline Extended squareRoot(Extended x, FailureLocation at) {
 // x rounded to nearest (ties to even) as a Single. A result that rounds past
 // the largest Single, or one that is not a number, is "Overflow". Tiny
 // results become subnormals or zero without a fault.
+inline bool overflowsSingle(Extended x, float stored) { return std::isnan(x) || std::isinf(stored); }
+
 inline float store(Extended x, FailureLocation at) {
   float stored = static_cast<float>(x);
-  if (std::isnan(x) || std::isinf(stored)) [[unlikely]] failOverflow(at);
+  if (overflowsSingle(x, stored)) [[unlikely]] failOverflow(at);
   return stored;
 }
 

@@ -1,6 +1,6 @@
 #include "loop/loop_model.h"
 
-#include "console/failure_locations.h"
+#include "loop/model_failure_locations.h"
 #include "loop/extended_arithmetic.h"
 
 // Every step widens its Single operands to the extended format, evaluates its
@@ -22,6 +22,8 @@ constexpr Extended kMega = 1E6;
 constexpr Extended kMicro = 1E-6;
 constexpr Extended kTera = 1E12;
 constexpr Extended kVoltsPerInch = 75000.0;
+// A wavelength in feet times the frequency in MHz.
+constexpr Extended kWavelengthFeetTimesMegahertz = 982;
 
 // Steps 7 to 16: the resistances, the efficiency and the loss in dB.
 void resistanceSteps(const LoopInputs& in, LoopResults& r) {
@@ -105,12 +107,47 @@ void tuningSteps(const LoopInputs& in, LoopResults& r) {
       store(ext(r.circumferencePercent) * 360 / 100, at::circumferenceDegreesStore);
 }
 
+// The operations of the geometry steps that can fault: FailingSteps ends the
+// run with the failure report, NotingSteps notes the fault and goes on.
+struct FailingSteps {
+  float store(Extended x, FailureLocation at) { return torvex::store(x, at); }
+  Extended squared(Extended base, FailureLocation at) { return torvex::squared(base, at); }
+};
+
+struct NotingSteps {
+  bool fault = false;
+  float store(Extended x, FailureLocation) {
+    float stored = static_cast<float>(x);
+    fault |= overflowsSingle(x, stored);
+    return stored;
+  }
+  Extended squared(Extended base, FailureLocation) {
+    Extended result = uncheckedSquared(base);
+    fault |= !std::isfinite(result);
+    return result;
+  }
+};
+
+// Steps 3 to 6.
+template <class Steps>
+LoopGeometry geometrySteps(float frequencyMHz, float loopDiameterFeet, Steps& s) {
+  LoopGeometry g;
+  g.radiusFeet = s.store(ext(loopDiameterFeet) / 2, at::radiusFeetStore);
+  g.areaSquareFeet =
+      s.store(s.squared(ext(g.radiusFeet), at::areaSquareFeetPower) * pi, at::areaSquareFeetStore);
+  g.conductorLengthFeet = s.store(2 * pi * ext(g.radiusFeet), at::conductorLengthFeetStore);
+  g.circumferencePercent =
+      s.store(ext(g.conductorLengthFeet) * ext(frequencyMHz) * 100 / kWavelengthFeetTimesMegahertz,
+              at::circumferencePercentStore);
+  return g;
+}
+
 }  // namespace
 
 TenthWavelength tenthWavelengthDiameter(float frequencyMHz) {
   TenthWavelength hint;
   hint.tenthWavelengthFeet =
-      store(divide(982, ext(frequencyMHz) * 10, at::tenthWavelengthFeetDivision),
+      store(divide(kWavelengthFeetTimesMegahertz, ext(frequencyMHz) * 10, at::tenthWavelengthFeetDivision),
             at::tenthWavelengthFeetStore);
   hint.tenthWavelengthDiameterFeet =
       store(ext(hint.tenthWavelengthFeet) / pi, at::tenthWavelengthDiameterFeetStore);
@@ -118,14 +155,14 @@ TenthWavelength tenthWavelengthDiameter(float frequencyMHz) {
 }
 
 LoopGeometry loopGeometry(float frequencyMHz, float loopDiameterFeet) {
-  LoopGeometry g;
-  g.radiusFeet = store(ext(loopDiameterFeet) / 2, at::radiusFeetStore);
-  g.areaSquareFeet =
-      store(squared(ext(g.radiusFeet), at::areaSquareFeetPower) * pi, at::areaSquareFeetStore);
-  g.conductorLengthFeet = store(2 * pi * ext(g.radiusFeet), at::conductorLengthFeetStore);
-  g.circumferencePercent = store(ext(g.conductorLengthFeet) * ext(frequencyMHz) * 100 / 982,
-                                 at::circumferencePercentStore);
-  return g;
+  FailingSteps steps;
+  return geometrySteps(frequencyMHz, loopDiameterFeet, steps);
+}
+
+bool withinOneWavelength(float frequencyMHz, float loopDiameterFeet) {
+  NotingSteps steps;
+  LoopGeometry g = geometrySteps(frequencyMHz, loopDiameterFeet, steps);
+  return !steps.fault && g.circumferencePercent <= kMaxCircumferencePercent;
 }
 
 LoopResults computeLoop(const LoopInputs& inputs) {

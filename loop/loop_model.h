@@ -63,6 +63,15 @@ struct LoopGeometry {
 };
 LoopGeometry loopGeometry(float frequencyMHz, float loopDiameterFeet);
 
+// The largest accepted circumference: one wavelength.
+constexpr float kMaxCircumferencePercent = 100;
+
+// Whether a loop diameter is accepted: its geometry is representable (steps
+// 3 to 6 store without a fault) and its circumference is at most one
+// wavelength. A loop whose geometry overflows is far beyond that limit, so
+// the answer is simply no; nothing ends the run here.
+bool withinOneWavelength(float frequencyMHz, float loopDiameterFeet);
+
 // All 31 steps.
 LoopResults computeLoop(const LoopInputs& inputs);
 

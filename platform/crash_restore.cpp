@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/fd_output.h"
+#include "platform/fd_sink.h"
 
 namespace torvex::crash_restore {
 

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "console/key_codes.h"
 #include "console/program_end.h"
 #include "platform/waiting.h"
 
@@ -56,7 +57,7 @@ std::optional<Key> FileKeyboard::takeByte() {
   bool pairedLineFeed = byte == '\n' && afterCarriageReturn_;
   afterCarriageReturn_ = byte == '\r';
   if (pairedLineFeed) return std::nullopt;
-  return Key::character(byte == '\n' ? '\r' : byte);
+  return Key::character(byte == '\n' ? code::kEnter : byte);
 }
 
 // The picture is brought up to date only when the wait would block.

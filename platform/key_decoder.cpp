@@ -2,13 +2,19 @@
 
 #include <algorithm>
 
+#include "console/key_codes.h"
 #include "platform/cp437.h"
 
 namespace torvex {
 
 namespace {
 
-constexpr unsigned char kEscape = 0x1B;
+using code::kEscape;
+// ESC [ begins a control sequence (CSI), ESC O a single shift 3 (SS3).
+constexpr unsigned char kCsiIntroducer = '[';
+constexpr unsigned char kSs3Introducer = 'O';
+// The Backspace key of a terminal sends DEL; on a PC it is code 8.
+constexpr unsigned char kTerminalBackspace = 0x7F;
 // A control sequence still without its final byte after this many bytes is
 // cut there and taken as an unknown key, so that a stream of parameter bytes
 // cannot grow the held bytes without end.
@@ -16,6 +22,10 @@ constexpr std::size_t kLongestSequence = 64;
 
 // One decoding step at the front of the held bytes: either a key made of the
 // first `length` bytes, or the news that those bytes could still grow.
+//
+// Every step is taken either while more bytes may still come, or with
+// `timedOut` set: no byte came within the wait, so the held bytes are taken
+// as they stand.
 struct Step {
   bool needMore = false;
   std::size_t length = 0;
@@ -25,7 +35,7 @@ struct Step {
 Step more() { return {true, 0, Key()}; }
 Step take(std::size_t length, Key key) { return {false, length, key}; }
 
-Key unknown() { return Key::named(SpecialKey::unknown); }
+Key unknown() { return keys::kUnknown; }
 Key function(int number, std::uint8_t mods = 0) {
   return Key::named(SpecialKey::function, mods, static_cast<std::uint8_t>(number));
 }
@@ -37,13 +47,12 @@ unsigned char byteAt(std::string_view bytes, std::size_t i) {
 
 bool isParameter(unsigned char c) { return c >= 0x30 && c <= 0x3F; }
 bool isIntermediate(unsigned char c) { return c >= 0x20 && c <= 0x2F; }
-bool isFinal(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
+bool isFinalByte(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
 
-// A byte below 128 on its own. The Backspace key of a terminal sends 127;
-// Ctrl+Space and Ctrl+2 send 0.
+// A byte below 128 on its own. Ctrl+Space and Ctrl+2 send NUL.
 Key plainByte(unsigned char c) {
-  if (c == 0) return Key::named(SpecialKey::ctrl2);
-  if (c == 127) return Key::character(8);
+  if (c == code::kNul) return Key::named(SpecialKey::ctrl2);
+  if (c == kTerminalBackspace) return keys::kBackspace;
   return Key::character(c);
 }
 
@@ -69,13 +78,13 @@ bool validSecond(unsigned char lead, unsigned char c) {
 // A character of two to four bytes becomes its code page 437 code. Broken
 // UTF-8 becomes one unknown key for the longest valid start, and the byte
 // that broke it is decoded afresh.
-Step decodeUtf8(std::string_view bytes, bool final) {
+Step decodeUtf8(std::string_view bytes, bool timedOut) {
   const unsigned char lead = byteAt(bytes, 0);
   const std::size_t size = utf8Size(lead);
   if (size == 0) return take(1, unknown());
   char32_t cp = lead & (0x7F >> size);
   for (std::size_t i = 1; i < size; ++i) {
-    if (i == bytes.size()) return final ? take(i, unknown()) : more();
+    if (i == bytes.size()) return timedOut ? take(i, unknown()) : more();
     const unsigned char c = byteAt(bytes, i);
     const bool valid = i == 1 ? validSecond(lead, c) : (c & 0xC0) == 0x80;
     if (!valid) return take(i, unknown());
@@ -138,105 +147,160 @@ Key tildeKey(int n, std::uint8_t mods) {
 }
 
 // The keys named by a final letter alone: cursor keys, Home, End, F1-F4, Shift+Tab.
-Key letterKey(unsigned char final, std::uint8_t mods) {
-  switch (final) {
+Key letterKey(unsigned char finalByte, std::uint8_t mods) {
+  switch (finalByte) {
     case 'A': return Key::named(SpecialKey::up, mods);
     case 'B': return Key::named(SpecialKey::down, mods);
     case 'C': return Key::named(SpecialKey::right, mods);
     case 'D': return Key::named(SpecialKey::left, mods);
     case 'H': return Key::named(SpecialKey::home, mods);
     case 'F': return Key::named(SpecialKey::end, mods);
-    case 'P': case 'Q': case 'R': case 'S': return function(final - 'P' + 1, mods);
+    case 'P': case 'Q': case 'R': case 'S': return function(finalByte - 'P' + 1, mods);
     case 'Z': return Key::named(SpecialKey::backTab, mods);
     default: return unknown();
   }
 }
 
 // rxvt's cursor keys in lower case: Shift after CSI, Ctrl after SS3.
-Key rxvtArrow(unsigned char final, std::uint8_t mods) {
-  return letterKey(static_cast<unsigned char>(final - 'a' + 'A'), mods);
+Key rxvtArrow(unsigned char finalByte, std::uint8_t mods) {
+  return letterKey(static_cast<unsigned char>(finalByte - 'a' + 'A'), mods);
 }
 
-Key csiKey(const Parameters& p, unsigned char final) {
+// The final bytes of CSI n ~ and of rxvt's variants, with the modifiers each
+// stands for. Only '~' also takes xterm's modifier parameter (CSI n ; m ~).
+struct NumberedKeySuffix {
+  unsigned char finalByte;
+  std::uint8_t modifiers;
+  bool takesModifierParameter;
+};
+
+constexpr NumberedKeySuffix kNumberedKeySuffixes[] = {
+    {'~', 0, true},
+    {'^', kCtrl, false},
+    {'$', kShift, false},
+    {'@', kCtrl | kShift, false},
+};
+
+const NumberedKeySuffix* numberedKeySuffix(unsigned char finalByte) {
+  for (const NumberedKeySuffix& suffix : kNumberedKeySuffixes) {
+    if (suffix.finalByte == finalByte) return &suffix;
+  }
+  return nullptr;
+}
+
+Key csiKey(const Parameters& p, unsigned char finalByte) {
   const int first = p.value[0];
-  if (final == '~' || final == '^' || final == '$' || final == '@') {
+  if (const NumberedKeySuffix* suffix = numberedKeySuffix(finalByte)) {
     if (p.count == 0) return unknown();
-    int mods = final == '^' ? kCtrl : final == '$' ? kShift : final == '@' ? kCtrl | kShift : 0;
-    if (p.count == 2) mods = final == '~' ? modifiersOf(p.value[1]) : -1;
+    int mods = suffix->modifiers;
+    if (p.count == 2) mods = suffix->takesModifierParameter ? modifiersOf(p.value[1]) : -1;
     if (mods < 0) return unknown();
     return tildeKey(first, static_cast<std::uint8_t>(mods));
   }
-  if (final >= 'a' && final <= 'd') return p.count == 0 ? rxvtArrow(final, kShift) : unknown();
-  if (final == 'Z' && p.count == 0) return Key::named(SpecialKey::backTab);
+  if (finalByte >= 'a' && finalByte <= 'd') return p.count == 0 ? rxvtArrow(finalByte, kShift) : unknown();
+  if (finalByte == 'Z' && p.count == 0) return Key::named(SpecialKey::backTab);
   if (first > 1) return unknown();
   const int mods = modifiersOf(p.value[1]);
   if (mods < 0) return unknown();
-  return letterKey(final, static_cast<std::uint8_t>(mods));
+  return letterKey(finalByte, static_cast<std::uint8_t>(mods));
 }
 
 // The application keypad's keys after SS3.
-Key keypadKey(unsigned char final) {
-  if (final == 'M') return Key::character(13);
-  if (final == 'X') return Key::character('=');
-  if (final >= 'j' && final <= 'y') return Key::character(static_cast<std::uint8_t>("*+,-./0123456789"[final - 'j']));
+Key keypadKey(unsigned char finalByte) {
+  if (finalByte == 'M') return keys::kEnter;
+  if (finalByte == 'X') return Key::character('=');
+  if (finalByte >= 'j' && finalByte <= 'y')
+    return Key::character(static_cast<std::uint8_t>("*+,-./0123456789"[finalByte - 'j']));
   return unknown();
 }
 
 // SS3 takes its modifier either alone (SS3 5 P) or as 1;m.
-Key ss3Key(const Parameters& p, unsigned char final) {
-  if (final == 'Z') return unknown();
+Key ss3Key(const Parameters& p, unsigned char finalByte) {
+  if (finalByte == 'Z') return unknown();
   if (p.count == 0) {
-    if (final >= 'a' && final <= 'd') return rxvtArrow(final, kCtrl);
-    const Key key = letterKey(final, 0);
-    return key.special == SpecialKey::unknown ? keypadKey(final) : key;
+    if (finalByte >= 'a' && finalByte <= 'd') return rxvtArrow(finalByte, kCtrl);
+    const Key key = letterKey(finalByte, 0);
+    return key.special == SpecialKey::unknown ? keypadKey(finalByte) : key;
   }
   const int parameter = p.count == 1 ? p.value[0] : p.value[0] <= 1 ? p.value[1] : -1;
   const int mods = modifiersOf(parameter);
   if (mods < 0) return unknown();
-  return letterKey(final, static_cast<std::uint8_t>(mods));
+  return letterKey(finalByte, static_cast<std::uint8_t>(mods));
 }
 
 // The Linux console's F1-F5: CSI [ A to CSI [ E.
-Step decodeLinuxFunction(std::string_view bytes, bool final) {
-  if (bytes.size() < 4) return final ? take(3, unknown()) : more();
+Step decodeLinuxFunction(std::string_view bytes, bool timedOut) {
+  if (bytes.size() < 4) return timedOut ? take(3, unknown()) : more();
   const unsigned char c = byteAt(bytes, 3);
   if (c >= 'A' && c <= 'E') return take(4, function(c - 'A' + 1));
-  return isFinal(c) ? take(4, unknown()) : take(3, unknown());
+  return isFinalByte(c) ? take(4, unknown()) : take(3, unknown());
 }
 
-// ESC [ or ESC O and what follows, up to the final byte. Without anything
-// that can continue the sequence, the two bytes are Alt+'[' or Alt+'O'.
-Step decodeSequence(std::string_view bytes, bool final) {
+// How far a control sequence at the front of the bytes reaches.
+struct Extent {
+  enum class Kind : std::uint8_t {
+    needMore,  // it could still grow
+    alone,     // nothing continues ESC [ or ESC O: the two bytes stand alone
+    cut,       // broken off before a final byte: `length` bytes are one unknown key
+    whole,     // `length` bytes up to and with the final byte
+  };
+  Kind kind;
+  std::size_t length = 0;
+  std::size_t parametersEnd = 0;  // of a whole sequence: where its parameter bytes end
+};
+
+// ESC [ or ESC O, parameter bytes, intermediate bytes, a final byte.
+Extent findExtent(std::string_view bytes, bool timedOut) {
+  using Kind = Extent::Kind;
   const unsigned char introducer = byteAt(bytes, 1);
-  if (introducer == '[' && bytes.size() > 2 && byteAt(bytes, 2) == '[')
-    return decodeLinuxFunction(bytes, final);
   const std::size_t limit = std::min(bytes.size(), kLongestSequence);
   std::size_t i = 2;
   while (i < limit && isParameter(byteAt(bytes, i))) ++i;
   const std::size_t parametersEnd = i;
   // rxvt ends Shift+key with '$', an intermediate byte by the standard.
-  const bool rxvtShift = introducer == '[' && i > 2 && i < limit && byteAt(bytes, i) == '$';
+  const bool rxvtShift = introducer == kCsiIntroducer && i > 2 && i < limit && byteAt(bytes, i) == '$';
   while (!rxvtShift && i < limit && isIntermediate(byteAt(bytes, i))) ++i;
-  if (i == kLongestSequence) return take(i, unknown());
-  const Key alone = altCharacter(introducer);
-  if (i == bytes.size()) {
-    if (!final) return more();
-    return i == 2 ? take(2, alone) : take(i, unknown());
+  if (i == kLongestSequence) return {Kind::cut, i};
+  if (i == bytes.size() && !timedOut) return {Kind::needMore};
+  if (i == bytes.size() || (!isFinalByte(byteAt(bytes, i)) && !rxvtShift)) {
+    return i == 2 ? Extent{Kind::alone, 2} : Extent{Kind::cut, i};
   }
-  const unsigned char c = byteAt(bytes, i);
-  if (!isFinal(c) && !rxvtShift) return i == 2 ? take(2, alone) : take(i, unknown());
-  if (i != parametersEnd && !rxvtShift) return take(i + 1, unknown());
-  const Parameters p = parseParameters(bytes.substr(2, parametersEnd - 2));
-  if (!p.valid) return take(i + 1, unknown());
-  return take(i + 1, introducer == '[' ? csiKey(p, c) : ss3Key(p, c));
+  return {Kind::whole, i + 1, parametersEnd};
+}
+
+// A whole sequence as a key. One with intermediate bytes, or with parameters
+// that are not one or two plain numbers, is an unknown key.
+Key interpretSequence(std::string_view bytes, const Extent& extent) {
+  const std::size_t finalAt = extent.length - 1;
+  if (finalAt != extent.parametersEnd) return unknown();
+  const Parameters p = parseParameters(bytes.substr(2, extent.parametersEnd - 2));
+  if (!p.valid) return unknown();
+  const unsigned char finalByte = byteAt(bytes, finalAt);
+  return byteAt(bytes, 1) == kCsiIntroducer ? csiKey(p, finalByte) : ss3Key(p, finalByte);
+}
+
+// ESC [ or ESC O and what follows, up to the final byte. Without anything
+// that can continue the sequence, the two bytes are Alt+'[' or Alt+'O'.
+Step decodeSequence(std::string_view bytes, bool timedOut) {
+  const unsigned char introducer = byteAt(bytes, 1);
+  if (introducer == kCsiIntroducer && bytes.size() > 2 && byteAt(bytes, 2) == '[')
+    return decodeLinuxFunction(bytes, timedOut);
+  const Extent extent = findExtent(bytes, timedOut);
+  switch (extent.kind) {
+    case Extent::Kind::needMore: return more();
+    case Extent::Kind::alone: return take(2, altCharacter(introducer));
+    case Extent::Kind::cut: return take(extent.length, unknown());
+    case Extent::Kind::whole: return take(extent.length, interpretSequence(bytes, extent));
+  }
+  return more();
 }
 
 bool startsSequence(std::string_view bytes) {
   return bytes.size() >= 2 && byteAt(bytes, 0) == kEscape &&
-         (byteAt(bytes, 1) == '[' || byteAt(bytes, 1) == 'O');
+         (byteAt(bytes, 1) == kCsiIntroducer || byteAt(bytes, 1) == kSs3Introducer);
 }
 
-Step decodeAt(std::string_view bytes, bool final);
+Step decodeAt(std::string_view bytes, bool timedOut);
 
 // Alt in front of a key: a character becomes Alt+character, a named key
 // gains Alt.
@@ -252,24 +316,24 @@ Step withAlt(Step step) {
 // ESC alone is the Esc key; ESC before a byte is Alt with it; ESC before a
 // whole control sequence (rxvt, or xterm with "meta sends escape") is Alt
 // with that key.
-Step decodeEscape(std::string_view bytes, bool final) {
-  if (bytes.size() == 1) return final ? take(1, Key::character(27)) : more();
-  if (startsSequence(bytes)) return decodeSequence(bytes, final);
-  if (byteAt(bytes, 1) != kEscape) return withAlt(decodeAt(bytes.substr(1), final));
-  if (bytes.size() == 2) return final ? take(1, Key::character(27)) : more();
-  if (!startsSequence(bytes.substr(1))) return take(1, Key::character(27));
-  const Step inner = decodeSequence(bytes.substr(1), final);
+Step decodeEscape(std::string_view bytes, bool timedOut) {
+  if (bytes.size() == 1) return timedOut ? take(1, keys::kEsc) : more();
+  if (startsSequence(bytes)) return decodeSequence(bytes, timedOut);
+  if (byteAt(bytes, 1) != kEscape) return withAlt(decodeAt(bytes.substr(1), timedOut));
+  if (bytes.size() == 2) return timedOut ? take(1, keys::kEsc) : more();
+  if (!startsSequence(bytes.substr(1))) return take(1, keys::kEsc);
+  const Step inner = decodeSequence(bytes.substr(1), timedOut);
   if (inner.needMore) return more();
   if (inner.length == 2 && inner.key.special == SpecialKey::altCharacter)
-    return take(1, Key::character(27));
+    return take(1, keys::kEsc);
   return withAlt(inner);
 }
 
-Step decodeAt(std::string_view bytes, bool final) {
+Step decodeAt(std::string_view bytes, bool timedOut) {
   const unsigned char c = byteAt(bytes, 0);
-  if (c == kEscape) return decodeEscape(bytes, final);
+  if (c == kEscape) return decodeEscape(bytes, timedOut);
   if (c < 0x80) return take(1, plainByte(c));
-  return decodeUtf8(bytes, final);
+  return decodeUtf8(bytes, timedOut);
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "console/screen.h"
-#include "console/start_up.h"
-#include "platform/fd_output.h"
+#include "dialogue/run_program.h"
+#include "platform/fd_sink.h"
 #include "platform/file_keyboard.h"
 #include "platform/session.h"
 #include "platform/signals.h"

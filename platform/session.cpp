@@ -5,10 +5,6 @@
 
 namespace torvex {
 
-namespace {
-constexpr int kGiveUpMs = 1000;
-}
-
 void Session::start() {
   terminal_.enterRawMode();
   takeSize();

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "console/screen.h"
-#include "console/start_up.h"
-#include "platform/fd_output.h"
+#include "dialogue/run_program.h"
+#include "platform/fd_sink.h"
 #include "platform/terminal.h"
 #include "platform/terminal_renderer.h"
 #include "platform/wait_hooks.h"

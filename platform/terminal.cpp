@@ -6,24 +6,34 @@
 #include <string>
 
 #include "platform/crash_restore.h"
-#include "platform/fd_output.h"
+#include "platform/escape_sequences.h"
+#include "platform/fd_sink.h"
 
 namespace torvex {
 
 namespace {
-constexpr int kRestoreTimeoutMs = 1000;
-// For a crash, prepared at start: the cursor is saved around the reset of the
+
+// What puts the display back after a crash, prepared at start: the modes
+// reset as at the end, the cursor kept where it is around the reset of the
 // scroll region, which moves it home.
-constexpr std::string_view kCrashRestore = "\x1b" "7\x1b[r\x1b" "8\x1b[?7h\x1b[0 q\x1b[?25h\x1b[0m";
+std::string crashRestore() {
+  std::string bytes(sequence::kSaveCursor);
+  bytes += sequence::kWholeScreenScrolls;
+  bytes += sequence::kRestoreCursor;
+  for (const sequence::Setting& mode : sequence::kModes) bytes += mode.reset;
+  bytes += sequence::kTextAttributes.reset;
+  return bytes;
+}
+
 }  // namespace
 
 Terminal::Terminal(int keyboardFd, int displayFd) : keyboardFd_(keyboardFd), displayFd_(displayFd) {
-  crash_restore::prepareDisplay(displayFd, kCrashRestore);
+  crash_restore::prepareDisplay(displayFd, crashRestore());
 }
 
 TerminalSize terminalSize(int fd) {
   winsize size{};
-  if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return {25, 80};
+  if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return kFallbackSize;
   return {size.ws_row, size.ws_col};
 }
 
@@ -50,9 +60,12 @@ void Terminal::enterRawMode() {
 void Terminal::restore(int row, int column) {
   crash_restore::disarm();
   if (displayFd_ >= 0) {
-    std::string bytes = "\x1b[r\x1b[" + std::to_string(row) + ";" + std::to_string(column) +
-                        "H\x1b[?7h\x1b[0 q\x1b[?25h\x1b[0m";
-    writeWithin(displayFd_, bytes, kRestoreTimeoutMs);
+    // The scroll region first: setting it homes the cursor.
+    std::string bytes(sequence::kWholeScreenScrolls);
+    bytes += sequence::cursorPosition(row, column);
+    for (const sequence::Setting& mode : sequence::kModes) bytes += mode.reset;
+    bytes += sequence::kTextAttributes.reset;
+    writeWithin(displayFd_, bytes, kGiveUpMs);
   }
   if (raw_ && savedValid_) tcsetattr(keyboardFd_, TCSANOW, &saved_);
   raw_ = false;

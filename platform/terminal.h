@@ -4,6 +4,8 @@
 
 #include <termios.h>
 
+#include "console/screen.h"
+
 namespace torvex {
 
 struct TerminalSize {
@@ -11,7 +13,10 @@ struct TerminalSize {
   int columns;
 };
 
-// The size of the terminal on `fd`; 25 by 80 when it does not say.
+// The size taken when a terminal does not say: the screen's own.
+inline constexpr TerminalSize kFallbackSize = {kRows, kColumns};
+
+// The size of the terminal on `fd`; kFallbackSize when it does not say.
 TerminalSize terminalSize(int fd);
 
 class Terminal {
@@ -25,8 +30,8 @@ class Terminal {
   // signal keys, no flow control, no CR to LF. Saves the settings found
   // the first time. From here on a crash puts the terminal back.
   void enterRawMode();
-  // Scroll region, autowrap, cursor shape and visibility and attributes back
-  // to the terminal's defaults, the cursor at (row, column), then the saved
+  // Scroll region, the modes torvex runs in and the attributes back to the
+  // terminal's defaults, the cursor at (row, column), then the saved
   // settings. The screen content stays. Gives up on the bytes after about a
   // second when the terminal does not take them.
   void restore(int row, int column);

@@ -4,29 +4,30 @@
 #include <utility>
 
 #include "platform/cp437.h"
+#include "platform/escape_sequences.h"
 
 namespace torvex {
 
 namespace {
 
-// "ESC [ n final", with n left out when it is 1.
-std::string csi(int n, char final) {
-  std::string sequence = "\x1b[";
-  if (n != 1) sequence += std::to_string(n);
-  sequence += final;
-  return sequence;
-}
-
+// CUP in its shortest form.
 std::string cursorPosition(int row, int column) {
-  if (column == 1) return row == 1 ? "\x1b[H" : "\x1b[" + std::to_string(row) + "H";
-  return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+  if (column == 1) return row == 1 ? std::string(sequence::kCursorHome) : sequence::cursorToRow(row);
+  return sequence::cursorPosition(row, column);
 }
 
+static_assert(kTextAttribute == 7, "sequence::kTextAttributes draws light grey on black");
 
 // About the bytes of an erase with the cursor move before it.
 constexpr int kEraseCost = 8;
 // An erase to the end of the line beats writing this many blanks.
 constexpr int kEraseToEndCost = 4;
+// Up to this many rows a scroll at the bottom margin is made by IND, one
+// byte pair a row, rather than by SU.
+constexpr int kMostIndexScrolls = 2;
+// Up to this many columns a move is made by back spaces, or by writing the
+// cells passed over again, rather than by CUB or CUF.
+constexpr int kMostStepMoves = 4;
 
 const std::string& shorter(const std::string& a, const std::string& b) {
   return b.size() < a.size() ? b : a;
@@ -40,20 +41,20 @@ bool blanks(const BandChange& later, const BandChange& scroll) {
 
 }  // namespace
 
-TerminalRenderer::TerminalRenderer(ByteSink& out, int rows, int columns) : out_(out) {
+TerminalRenderer::TerminalRenderer(ByteSink& out, int rows, int columns) : terminal_(out) {
   resize(rows, columns);
 }
 
 void TerminalRenderer::resize(int rows, int columns) {
-  rows_ = std::max(rows, 1);
-  columns_ = std::max(columns, 1);
-  shownRows_ = std::min(rows_, kRows);
-  shownColumns_ = std::min(columns_, kColumns);
-  shadowValid_ = false;
+  terminalRows_ = std::max(rows, 1);
+  terminalColumns_ = std::max(columns, 1);
+  shownRows_ = std::min(terminalRows_, kRows);
+  shownColumns_ = std::min(terminalColumns_, kColumns);
+  shownCellsKnown_ = false;
 }
 
 void TerminalRenderer::redrawAll(Screen& screen) {
-  shadowValid_ = false;
+  shownCellsKnown_ = false;
   present(screen);
 }
 
@@ -63,50 +64,51 @@ void TerminalRenderer::redrawAll(Screen& screen) {
 // Such a shifted picture is drawn by its differences alone.
 void TerminalRenderer::present(Screen& screen) {
   int offset = std::max(0, screen.cursorRow - shownRows_);
-  if (offset != offset_) {
-    offset_ = offset;
-    shadowValid_ = false;
+  if (offset != rowsAbove_) {
+    rowsAbove_ = offset;
+    shownCellsKnown_ = false;
   }
-  bool replay = shadowValid_ && offset_ == 0;
-  if (!shadowValid_) startOver();
-  if (!screen.cursorVisible && cursorShown_ != State::off) {
-    emit("\x1b[?25l");
-    cursorShown_ = State::off;
+  bool replay = shownCellsKnown_ && rowsAbove_ == 0;
+  if (!shownCellsKnown_) startOver();
+  if (!screen.cursorVisible && cursorVisible_ != State::off) {
+    emit(sequence::kCursorHidden.set);
+    cursorVisible_ = State::off;
   }
   if (replay) replayBandChanges(screen);
   drawDifferences(screen);
   if (screen.cursorVisible) placeCursor(screen);
-  pending_.append(screen.bells(), '\a');
+  unsent_.append(screen.bells(), sequence::kBell);
   screen.forgetChanges();
-  if (pending_.empty()) return;
+  if (unsent_.empty()) return;
   std::string bytes;
-  std::swap(bytes, pending_);
-  out_.write(bytes);
+  std::swap(bytes, unsent_);
+  terminal_.write(bytes);
 }
 
 CursorPosition TerminalRenderer::shownCursor(const Screen& screen) const {
-  int row = std::clamp(screen.cursorRow - offset_, 1, shownRows_);
+  int row = std::clamp(screen.cursorRow - rowsAbove_, 1, shownRows_);
   int column = std::clamp(screen.cursorColumn, 1, shownColumns_);
   return {row, column};
 }
 
 // The terminal's modes as this renderer needs them, and an empty picture.
 void TerminalRenderer::startOver() {
-  emit("\x1b[0;37;40m\x1b[?7l\x1b[?25l");
-  cursorShown_ = State::off;
-  insertShape_ = State::unknown;
-  regionTop_ = regionBottom_ = 0;
-  if (shownRows_ >= 2) setRegion(1, std::min(kTextRows, shownRows_));
-  emit("\x1b[2J");
-  shadow_.fill(' ');
-  shadowValid_ = true;
-  row_ = column_ = 0;
+  emit(sequence::kTextAttributes.set);
+  for (const sequence::Setting& mode : sequence::kModes) emit(mode.set);
+  cursorVisible_ = State::off;
+  blockCursor_ = State::unknown;
+  scrollTop_ = scrollBottom_ = 0;
+  if (shownRows_ >= 2) setScrollRegion(1, std::min(kTextRows, shownRows_));
+  emit(sequence::kEraseScreen);
+  shownCells_.fill(' ');
+  shownCellsKnown_ = true;
+  cursorRow_ = cursorColumn_ = 0;
 }
 
-bool TerminalRenderer::shadowBlank(int top, int bottom) {
+bool TerminalRenderer::shownBlank(int top, int bottom) {
   for (int row = top; row <= bottom; ++row) {
     for (int column = 1; column <= shownColumns_; ++column) {
-      if (shadow(row, column) != ' ') return false;
+      if (shownCell(row, column) != ' ') return false;
     }
   }
   return true;
@@ -136,19 +138,19 @@ void TerminalRenderer::replayBandChanges(const Screen& screen) {
 }
 
 void TerminalRenderer::scrollBand(int top, int bottom, int count) {
-  if (shadowBlank(top, bottom)) return;
+  if (shownBlank(top, bottom)) return;
   if (top == bottom || count > bottom - top) {
     blankBand(top, bottom);
     return;
   }
-  setRegion(top, bottom);
-  if (row_ == bottom && count <= 2) {
-    for (int i = 0; i < count; ++i) emit("\x1b" "D");
+  setScrollRegion(top, bottom);
+  if (cursorRow_ == bottom && count <= kMostIndexScrolls) {
+    for (int i = 0; i < count; ++i) emit(sequence::kIndex);
   } else {
-    emit(csi(count, 'S'));
+    emit(sequence::scrollUp(count));
   }
-  auto first = shadow_.begin() + (top - 1) * kColumns;
-  auto last = shadow_.begin() + bottom * kColumns;
+  auto first = shownCells_.begin() + (top - 1) * kColumns;
+  auto last = shownCells_.begin() + bottom * kColumns;
   std::copy(first + count * kColumns, last, first);
   std::fill(last - count * kColumns, last, ' ');
 }
@@ -162,7 +164,7 @@ bool TerminalRenderer::erasingPays(const Screen& screen, int top, int bottom) {
   for (int row = top; row <= bottom; ++row) {
     for (int column = 1; column <= shownColumns_; ++column) {
       std::uint8_t code = screen.cell(row, column).code;
-      differing += code != shadow(row, column);
+      differing += code != shownCell(row, column);
       drawnAfterErase += code != ' ';
     }
   }
@@ -172,46 +174,46 @@ bool TerminalRenderer::erasingPays(const Screen& screen, int top, int bottom) {
 // Chooses the erase that blanks the band in fewest bytes, using rows that are
 // blank already above or below it.
 void TerminalRenderer::blankBand(int top, int bottom) {
-  if (shadowBlank(top, bottom)) return;
-  bool blankAbove = shadowBlank(1, top - 1);
-  bool blankBelow = shadowBlank(bottom + 1, shownRows_);
+  if (shownBlank(top, bottom)) return;
+  bool blankAbove = shownBlank(1, top - 1);
+  bool blankBelow = shownBlank(bottom + 1, shownRows_);
   if (blankAbove && blankBelow) {
-    emit("\x1b[2J");
+    emit(sequence::kEraseScreen);
   } else if (blankBelow) {
     moveTo(top, 1);
-    emit("\x1b[J");
+    emit(sequence::kEraseBelow);
   } else if (blankAbove) {
     moveTo(bottom, shownColumns_);
-    emit("\x1b[1J");
+    emit(sequence::kEraseAbove);
   } else {
     for (int row = top; row <= bottom; ++row) {
-      if (shadowBlank(row, row)) continue;
+      if (shownBlank(row, row)) continue;
       moveTo(row, 1);
-      emit("\x1b[2K");
+      emit(sequence::kEraseLine);
     }
   }
-  std::fill(shadow_.begin() + (top - 1) * kColumns, shadow_.begin() + bottom * kColumns, ' ');
+  std::fill(shownCells_.begin() + (top - 1) * kColumns, shownCells_.begin() + bottom * kColumns, ' ');
 }
 
-void TerminalRenderer::setRegion(int top, int bottom) {
-  if (regionTop_ == top && regionBottom_ == bottom) return;
-  emit("\x1b[" + std::to_string(top) + ";" + std::to_string(bottom) + "r");
-  regionTop_ = top;
-  regionBottom_ = bottom;
-  row_ = column_ = 0;  // the terminal homes its cursor
+void TerminalRenderer::setScrollRegion(int top, int bottom) {
+  if (scrollTop_ == top && scrollBottom_ == bottom) return;
+  emit(sequence::scrollRegion(top, bottom));
+  scrollTop_ = top;
+  scrollBottom_ = bottom;
+  cursorRow_ = cursorColumn_ = 0;  // the terminal homes its cursor
 }
 
 void TerminalRenderer::drawDifferences(const Screen& screen) {
   for (int row = 1; row <= shownRows_; ++row) {
     int end = blankTail(screen, row);
     for (int column = 1; column < end; ++column) {
-      std::uint8_t code = screen.cell(row + offset_, column).code;
-      if (shadow(row, column) != code) writeCell(row, column, code);
+      std::uint8_t code = screen.cell(row + rowsAbove_, column).code;
+      if (shownCell(row, column) != code) writeCell(row, column, code);
     }
     if (end <= shownColumns_) {
       moveTo(row, end);
-      emit("\x1b[K");
-      std::fill(&shadow(row, end), &shadow(row, shownColumns_) + 1, ' ');
+      emit(sequence::kEraseToLineEnd);
+      std::fill(&shownCell(row, end), &shownCell(row, shownColumns_) + 1, ' ');
     }
   }
 }
@@ -220,51 +222,51 @@ void TerminalRenderer::drawDifferences(const Screen& screen) {
 // erase to the end of the line; past the last column when it does not.
 int TerminalRenderer::blankTail(const Screen& screen, int row) {
   int start = shownColumns_ + 1;
-  while (start > 1 && screen.cell(row + offset_, start - 1).code == ' ') --start;
-  while (start <= shownColumns_ && shadow(row, start) == ' ') ++start;
+  while (start > 1 && screen.cell(row + rowsAbove_, start - 1).code == ' ') --start;
+  while (start <= shownColumns_ && shownCell(row, start) == ' ') ++start;
   int toBlank = 0;
-  for (int column = start; column <= shownColumns_; ++column) toBlank += shadow(row, column) != ' ';
+  for (int column = start; column <= shownColumns_; ++column) toBlank += shownCell(row, column) != ' ';
   return toBlank > kEraseToEndCost ? start : shownColumns_ + 1;
 }
 
 void TerminalRenderer::writeCell(int row, int column, std::uint8_t code) {
   moveTo(row, column);
   emit(cp437Glyph(code));  // never a control byte
-  shadow(row, column) = code;
+  shownCell(row, column) = code;
   // With autowrap off the terminal keeps its cursor in the last column.
-  column_ = column == columns_ ? 0 : column + 1;
+  cursorColumn_ = column == terminalColumns_ ? 0 : column + 1;
 }
 
 void TerminalRenderer::moveTo(int row, int column) {
-  if (row_ == row && column_ == column) return;
+  if (cursorRow_ == row && cursorColumn_ == column) return;
   std::string best = cursorPosition(row, column);
-  if (row_ != 0 && verticalMoveReaches(row)) {
+  if (cursorRow_ != 0 && verticalMoveReaches(row)) {
     std::string path;
-    if (row < row_) path = csi(row_ - row, 'A');
-    if (row > row_) path = csi(row - row_, 'B');
-    path += horizontalMove(row, column_, column);
+    if (row < cursorRow_) path = sequence::cursorUp(cursorRow_ - row);
+    if (row > cursorRow_) path = sequence::cursorDown(row - cursorRow_);
+    path += horizontalMove(row, cursorColumn_, column);
     best = shorter(best, path);
-    if (row == row_ + 1 && nextLineStaysInPlace()) {
-      best = shorter(best, "\x1b" "E" + horizontalMove(row, 1, column));
+    if (row == cursorRow_ + 1 && nextLineStaysInPlace()) {
+      best = shorter(best, std::string(sequence::kNextLine) + horizontalMove(row, 1, column));
     }
   }
   emit(best);
-  row_ = row;
-  column_ = column;
+  cursorRow_ = row;
+  cursorColumn_ = column;
 }
 
 // CUD from a row above the bottom margin stops at that margin, CUU from a
 // row below the top margin at that one (xterm's rule).
 bool TerminalRenderer::verticalMoveReaches(int row) const {
-  if (regionTop_ == 0) return row == row_;
-  if (row > row_) return row_ > regionBottom_ || row <= regionBottom_;
-  return row_ < regionTop_ || row >= regionTop_;
+  if (scrollTop_ == 0) return row == cursorRow_;
+  if (row > cursorRow_) return cursorRow_ > scrollBottom_ || row <= scrollBottom_;
+  return cursorRow_ < scrollTop_ || row >= scrollTop_;
 }
 
 // A next-line (NEL) from the cursor's row moves down without scrolling: the
 // row is not the bottom of the scroll region nor the terminal's last row.
 bool TerminalRenderer::nextLineStaysInPlace() const {
-  return regionBottom_ != 0 && row_ != regionBottom_ && row_ < rows_;
+  return scrollBottom_ != 0 && cursorRow_ != scrollBottom_ && cursorRow_ < terminalRows_;
 }
 
 // The shortest way along the row: back spaces or CUB to the left; the cells
@@ -272,17 +274,18 @@ bool TerminalRenderer::nextLineStaysInPlace() const {
 // on from column 1. `from` is 0 when the column is unknown.
 std::string TerminalRenderer::horizontalMove(int row, int from, int to) const {
   auto forward = [&](int start) {
-    std::string skip = csi(to - start, 'C');
-    if (to - start > 4) return skip;
+    std::string skip = sequence::cursorForward(to - start);
+    if (to - start > kMostStepMoves) return skip;
     return shorter(skip, rewrite(row, start, to));
   };
-  std::string best = "\r";
+  std::string best(1, sequence::kCarriageReturn);
   if (to != 1) best += forward(1);
   if (from == 0) return best;
   if (from == to) return {};
   if (to < from) {
     int back = from - to;
-    best = shorter(best, back <= 4 ? std::string(back, '\b') : csi(back, 'D'));
+    best = shorter(best, back <= kMostStepMoves ? std::string(back, sequence::kBackspace)
+                                                : sequence::cursorBack(back));
   } else {
     best = shorter(best, forward(from));
   }
@@ -294,7 +297,7 @@ std::string TerminalRenderer::horizontalMove(int row, int from, int to) const {
 std::string TerminalRenderer::rewrite(int row, int from, int to) const {
   std::string bytes;
   for (int column = from; column < to; ++column) {
-    bytes += cp437Glyph(shadow(row, column));
+    bytes += cp437Glyph(shownCell(row, column));
   }
   return bytes;
 }
@@ -302,14 +305,14 @@ std::string TerminalRenderer::rewrite(int row, int from, int to) const {
 void TerminalRenderer::placeCursor(const Screen& screen) {
   CursorPosition shown = shownCursor(screen);
   moveTo(shown.row, shown.column);
-  State insert = screen.cursorShape == CursorShape::insert ? State::on : State::off;
-  if (insertShape_ != insert) {
-    emit(insert == State::on ? "\x1b[2 q" : "\x1b[4 q");
-    insertShape_ = insert;
+  State block = screen.cursorShape == CursorShape::insert ? State::on : State::off;
+  if (blockCursor_ != block) {
+    emit(block == State::on ? sequence::kCursorBlock : sequence::kCursorUnderline);
+    blockCursor_ = block;
   }
-  if (cursorShown_ != State::on) {
-    emit("\x1b[?25h");
-    cursorShown_ = State::on;
+  if (cursorVisible_ != State::on) {
+    emit(sequence::kCursorHidden.reset);
+    cursorVisible_ = State::on;
   }
 }
 

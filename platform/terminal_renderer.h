@@ -1,5 +1,5 @@
 // Mirrors the cell screen on a VT/xterm terminal with few bytes. It keeps a
-// shadow of what the terminal shows and where its cursor stands; a present
+// copy of what the terminal shows and where its cursor stands; a present
 // repeats the screen's scrolls and blanks as block operations of the
 // terminal, then writes only the cells that still differ.
 #pragma once
@@ -9,7 +9,6 @@
 #include <string>
 
 #include "console/byte_sink.h"
-#include "console/console.h"
 #include "console/screen.h"
 
 namespace torvex {
@@ -34,15 +33,15 @@ class TerminalRenderer {
  private:
   enum class State : std::uint8_t { unknown, off, on };
 
-  std::uint8_t& shadow(int row, int column) { return shadow_[(row - 1) * kColumns + column - 1]; }
-  std::uint8_t shadow(int row, int column) const { return shadow_[(row - 1) * kColumns + column - 1]; }
-  bool shadowBlank(int top, int bottom);
+  std::uint8_t& shownCell(int row, int column) { return shownCells_[(row - 1) * kColumns + column - 1]; }
+  std::uint8_t shownCell(int row, int column) const { return shownCells_[(row - 1) * kColumns + column - 1]; }
+  bool shownBlank(int top, int bottom);
   void startOver();
   void replayBandChanges(const Screen& screen);
   void scrollBand(int top, int bottom, int count);
   bool erasingPays(const Screen& screen, int top, int bottom);
   void blankBand(int top, int bottom);
-  void setRegion(int top, int bottom);
+  void setScrollRegion(int top, int bottom);
   void drawDifferences(const Screen& screen);
   int blankTail(const Screen& screen, int row);
   void writeCell(int row, int column, std::uint8_t code);
@@ -52,23 +51,25 @@ class TerminalRenderer {
   std::string horizontalMove(int row, int from, int to) const;
   std::string rewrite(int row, int from, int to) const;
   void placeCursor(const Screen& screen);
-  void emit(std::string_view bytes) { pending_.append(bytes); }
+  void emit(std::string_view bytes) { unsent_.append(bytes); }
 
-  ByteSink& out_;
-  std::string pending_;
-  int rows_;
-  int columns_;
-  int shownRows_;
+  ByteSink& terminal_;
+  std::string unsent_;   // bytes of this present, written to terminal_ at its end
+  int terminalRows_;     // the terminal's size
+  int terminalColumns_;
+  int shownRows_;        // the part of the screen the terminal can show
   int shownColumns_;
-  std::array<std::uint8_t, kRows * kColumns> shadow_{};
-  bool shadowValid_ = false;
-  int row_ = 0;     // the terminal cursor; 0 while unknown
-  int column_ = 0;
-  int regionTop_ = 0;  // the scroll region set on the terminal; 0 while unknown
-  int regionBottom_ = 0;
-  int offset_ = 0;  // screen rows above the terminal's first row
-  State cursorShown_ = State::unknown;
-  State insertShape_ = State::unknown;
+  // The terminal's cells as this renderer last drew them, for rows and
+  // columns 1..shownRows_/shownColumns_; meaningless unless shownCellsKnown_.
+  std::array<std::uint8_t, kRows * kColumns> shownCells_{};
+  bool shownCellsKnown_ = false;
+  int cursorRow_ = 0;     // the terminal's cursor; 0 while unknown
+  int cursorColumn_ = 0;
+  int scrollTop_ = 0;     // the scroll region set on the terminal; 0 while unknown
+  int scrollBottom_ = 0;
+  int rowsAbove_ = 0;     // screen rows above the terminal's first row
+  State cursorVisible_ = State::unknown;
+  State blockCursor_ = State::unknown;  // on: the insert shape; off: the normal one
 };
 
 }  // namespace torvex

@@ -63,16 +63,25 @@ TEST(Cp437, AsciiIsItself) {
   }
 }
 
-TEST(Cp437, CodePointsWithoutACode) {
-  const char32_t none[] = {0x0000, 0x0001, 0x001B, 0x007F, 0x0080, 0x00A9,
-                           0x00E3, 0x20AC, 0x4E2D, 0x1F600, 0x10FFFF};
-  for (char32_t cp : none) EXPECT_EQ(cp437Code(cp), std::nullopt) << std::hex << static_cast<std::uint32_t>(cp);
-}
-
-TEST(Cp437, LookAlikeCodePoints) {
-  EXPECT_EQ(cp437Code(U'\u03B2'), 225);  // beta
-  EXPECT_EQ(cp437Code(U'\u03BC'), 230);  // mu
-  EXPECT_EQ(cp437Code(U'\u2126'), 234);  // ohm sign
+// Code points of no code, and look-alikes that take the code of the letter
+// they resemble.
+TEST(Cp437, CodesOfOtherCodePoints) {
+  struct Case {
+    char32_t codePoint;
+    std::optional<std::uint8_t> code;
+  };
+  const Case cases[] = {
+      {0x0000, std::nullopt}, {0x0001, std::nullopt}, {0x001B, std::nullopt},
+      {0x007F, std::nullopt}, {0x0080, std::nullopt}, {0x00A9, std::nullopt},
+      {0x00E3, std::nullopt}, {0x20AC, std::nullopt}, {0x4E2D, std::nullopt},
+      {0x1F600, std::nullopt}, {0x10FFFF, std::nullopt},
+      {U'\u03B2', 225},  // beta
+      {U'\u03BC', 230},  // mu
+      {U'\u2126', 234},  // ohm sign
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(cp437Code(c.codePoint), c.code) << std::hex << static_cast<std::uint32_t>(c.codePoint);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "console/key_codes.h"
+
 namespace torvex {
 
 void PrintTo(const Key& key, std::ostream* os) {
@@ -28,8 +30,8 @@ Key fn(int n, std::uint8_t mods = 0) {
   return Key::named(SpecialKey::function, mods, static_cast<std::uint8_t>(n));
 }
 Key key(SpecialKey s, std::uint8_t mods = 0) { return Key::named(s, mods); }
-const Key kUnknown = Key::named(SpecialKey::unknown);
-const Key kEsc = Key::character(27);
+using keys::kEsc;
+using keys::kUnknown;
 
 std::vector<Key> drain(KeyDecoder& decoder) {
   std::vector<Key> keys;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/failure_locations.h"
+#include "console/key_codes.h"
 #include "console/program_end.h"
 #include "screen_text.h"
 #include "scripted_keyboard.h"
@@ -17,20 +17,7 @@ using testing::rowText;
 using testing::rowTrimmed;
 using testing::ScriptedKeyboard;
 
-const Key kEnter = Key::character(13);
-const Key kBackspace = Key::character(8);
-const Key kTab = Key::character(9);
-const Key kEsc = Key::character(27);
-const Key kCtrlC = Key::character(3);
-const Key kCtrlT = Key::character(20);
-const Key kLeft = Key::named(SpecialKey::left);
-const Key kRight = Key::named(SpecialKey::right);
-const Key kHome = Key::named(SpecialKey::home);
-const Key kEnd = Key::named(SpecialKey::end);
-const Key kIns = Key::named(SpecialKey::insert);
-const Key kDel = Key::named(SpecialKey::del);
-const Key kCtrlLeft = Key::named(SpecialKey::left, kCtrl);
-const Key kCtrlRight = Key::named(SpecialKey::right, kCtrl);
+using namespace keys;
 
 // One step of a script: keys typed together (one batch), then a pause.
 struct Step {
@@ -106,7 +93,7 @@ TEST_F(LineEditorTest, EditingKeys) {
       {"Ctrl+B, Ctrl+F", {"x1, y2", "\x02", "\x02", "\x06"}, "x1, y2", 5, "x1, y2"},
       {"next word at end", {"ab", kCtrlRight}, "ab", 3, "ab"},
       {"erase to end", {"abcdef", kLeft, kLeft, kLeft, "\x05"}, "abc", 4, "abc"},
-      {"Ctrl+End", {"abcdef", kHome, kRight, Key::named(SpecialKey::end, kCtrl)}, "a", 2, "a"},
+      {"Ctrl+End", {"abcdef", kHome, kRight, kCtrlEnd}, "a", 2, "a"},
       {"Esc", {"abc", kEsc}, "", 1, ""},
       {"Ctrl+U mid-line", {"abc", kLeft, "\x15"}, "", 1, ""},
       {"Esc, then typing", {"abc", kEsc, "x"}, "x", 2, "x"},
@@ -149,11 +136,11 @@ TEST_F(LineEditorTest, BellAndSilentKeys) {
       {"Shift+Tab", Key::named(S::backTab), 1},
       {"Ctrl+PrtSc", Key::named(S::printScreen, kCtrl), 1},
       {"Ctrl+2", Key::named(S::ctrl2), 1},
-      {"code 0", Key::character(0), 1},
-      {"Ctrl+G", Key::character(7), 1},
-      {"Ctrl+L", Key::character(12), 1},
-      {"Ctrl+^", Key::character(30), 1},
-      {"Ctrl+_", Key::character(31), 1},
+      {"code 0", Key::character(code::kNul), 1},
+      {"Ctrl+G", Key::character(code::kCtrlG), 1},
+      {"Ctrl+L", Key::character(code::kCtrlL), 1},
+      {"Ctrl+^", Key::character(code::kCtrlCaret), 1},
+      {"Ctrl+_", Key::character(code::kCtrlUnderscore), 1},
       {"Alt+A", Key::named(S::altCharacter, kAlt, 'a'), 1},
       {"Alt+7", Key::named(S::altCharacter, kAlt, '7'), 1},
       {"Alt+=", Key::named(S::altCharacter, kAlt, '='), 1},
@@ -240,7 +227,7 @@ TEST_F(LineEditorTest, RedisplayRewritesFromTheFirstChange) {
       {"Backspace at the end", {kBackspace}, "##### ####"},
       {"Backspace in the middle", {kLeft, kLeft, kLeft, kBackspace}, "##def ####"},
       {"Del in the middle", {kLeft, kLeft, kLeft, kDel}, "###ef ####"},
-      {"erase to end", {kLeft, kLeft, kLeft, Key::character(5)}, "###   ####"},
+      {"erase to end", {kLeft, kLeft, kLeft, kCtrlE}, "###   ####"},
       {"Esc", {kEsc}, "      ####"},
       {"Home from the middle", {kLeft, kLeft, kLeft, kHome}, "###def####"},
       {"Home from the end", {kHome}, "##########"},
@@ -258,6 +245,7 @@ TEST_F(LineEditorTest, RedisplayRewritesFromTheFirstChange) {
     std::string row;
     keyboard.then([&] { row = rowText(screen, 1).substr(0, 10); }).press(kEnter);
     editor.editLine();
+    EXPECT_TRUE(keyboard.everyActionRan()) << c.what;
     if (c.atReturn) row = rowText(screen, 1).substr(0, 10);
     EXPECT_EQ(row, c.row) << c.what;
   }
@@ -305,6 +293,7 @@ TEST_F(LineEditorTest, LineOverSeveralRows) {
   keyboard.then([this] { EXPECT_EQ(at(), (CursorPosition{1, 80})); });
   keyboard.press(kHome).pause().press(kEnter);
   EXPECT_EQ(editor.editLine(), text);
+  EXPECT_TRUE(keyboard.everyActionRan());
   EXPECT_EQ(at(), (CursorPosition{1, 75}));
   EXPECT_EQ(rowTrimmed(screen, 1), std::string(74, ' ') + "abcdef");
   EXPECT_EQ(rowTrimmed(screen, 2), "ghij");
@@ -321,6 +310,7 @@ TEST_F(LineEditorTest, RightIntoThePendingWrap) {
   keyboard.then([this] { EXPECT_EQ(screen.cell(2, 1).code, 'c'); });
   keyboard.press(kEnter);
   EXPECT_EQ(editor.editLine(), "abc");
+  EXPECT_TRUE(keyboard.everyActionRan());
   EXPECT_EQ(at(), (CursorPosition{2, 1}));
 }
 
@@ -329,7 +319,7 @@ TEST_F(LineEditorTest, BreakMovesToTheEndFirst) {
     const char* what;
     Key breakKey;
   };
-  const Case cases[] = {{"Ctrl+C", kCtrlC}, {"Ctrl+Break", Key::named(SpecialKey::ctrlBreak)}};
+  const Case cases[] = {{"Ctrl+C", kCtrlC}, {"Ctrl+Break", kCtrlBreak}};
   for (const Case& c : cases) {
     console.clearScreen();
     keyboard.type("abcdef").pressSlowly({kLeft, kLeft, kLeft}).type("XY").press(c.breakKey).type("zz");
@@ -348,7 +338,7 @@ TEST_F(LineEditorTest, EndOfInputIsAFailure) {
     FAIL() << "editLine returned";
   } catch (const RunTimeFailure& failure) {
     EXPECT_EQ(failure.message, "Input past end of file");
-    EXPECT_EQ(failure.location, failureAt::inputPastEnd);
+    EXPECT_EQ(failure.location, (FailureLocation{0x1000, 0x0042}));
   }
   EXPECT_EQ(at(), (CursorPosition{1, 4}));
 }
@@ -391,6 +381,7 @@ TEST_F(LineEditorTest, CtrlTShowsAndHidesTheKeyRow) {
   });
   keyboard.pressSlowly({Key::character('x'), kCtrlT, kEnter});
   EXPECT_EQ(editor.editLine(), "axb");  // insert mode survived Ctrl+T
+  EXPECT_TRUE(keyboard.everyActionRan());
   EXPECT_EQ(rowTrimmed(screen, 25), "");
   EXPECT_FALSE(console.keyRowShown());
 }

@@ -6,9 +6,10 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 
-#include "console/failure_locations.h"
+#include "console/program_end.h"
 #include "loop_reference.h"
 
 namespace torvex {
@@ -92,24 +93,26 @@ TEST(LoopModelTest, EveryStepMatchesAnIndependentExtendedEvaluation) {
   }
 }
 
-TEST(LoopModelTest, HintAndGeometryAreTheFirstStepsOfTheChain) {
+TEST(LoopModelTest, HintAndGeometryAloneMatchTheReference) {
   for (const LoopInputs& in : kInputSets) {
-    LoopResults all = computeLoop(in);
+    LoopResults expected = reference::computeLoop(in);
     TenthWavelength hint = tenthWavelengthDiameter(in.frequencyMHz);
-    EXPECT_EQ(bits(hint.tenthWavelengthFeet), bits(all.tenthWavelengthFeet));
-    EXPECT_EQ(bits(hint.tenthWavelengthDiameterFeet), bits(all.tenthWavelengthDiameterFeet));
+    EXPECT_EQ(bits(hint.tenthWavelengthFeet), bits(expected.tenthWavelengthFeet));
+    EXPECT_EQ(bits(hint.tenthWavelengthDiameterFeet), bits(expected.tenthWavelengthDiameterFeet));
     LoopGeometry g = loopGeometry(in.frequencyMHz, in.loopDiameterFeet);
-    EXPECT_EQ(bits(g.radiusFeet), bits(all.radiusFeet));
-    EXPECT_EQ(bits(g.areaSquareFeet), bits(all.areaSquareFeet));
-    EXPECT_EQ(bits(g.conductorLengthFeet), bits(all.conductorLengthFeet));
-    EXPECT_EQ(bits(g.circumferencePercent), bits(all.circumferencePercent));
+    EXPECT_EQ(bits(g.radiusFeet), bits(expected.radiusFeet));
+    EXPECT_EQ(bits(g.areaSquareFeet), bits(expected.areaSquareFeet));
+    EXPECT_EQ(bits(g.conductorLengthFeet), bits(expected.conductorLengthFeet));
+    EXPECT_EQ(bits(g.circumferencePercent), bits(expected.circumferencePercent));
   }
 }
 
-TEST(LoopModelTest, IdenticalInputsGiveBitIdenticalResults) {
+// A fault in the middle of the chain leaves nothing behind (no stale
+// floating-point state): the next loop still matches the reference.
+TEST(LoopModelTest, AFaultLeavesTheNextLoopUnchanged) {
   for (const LoopInputs& in : kInputSets) {
-    LoopResults first = computeLoop(in);
-    expectBitIdentical(computeLoop(LoopInputs(in)), first);
+    EXPECT_THROW(computeLoop({1, 1e-30f, 1e15f, 0, 100}), RunTimeFailure);
+    expectBitIdentical(computeLoop(in), reference::computeLoop(in));
   }
 }
 
@@ -142,7 +145,7 @@ TEST(LoopModelTest, CircumferenceAroundTheLargestAcceptedDiameter) {
   };
   for (const Case& c : cases) {
     LoopGeometry g = loopGeometry(c.frequencyMHz, c.loopDiameterFeet);
-    EXPECT_EQ(g.circumferencePercent <= 100, c.withinOneWavelength)
+    EXPECT_EQ(withinOneWavelength(c.frequencyMHz, c.loopDiameterFeet), c.withinOneWavelength)
         << c.frequencyMHz << " MHz, " << c.loopDiameterFeet << " ft: " << g.circumferencePercent;
   }
   EXPECT_NEAR(loopGeometry(14.2f, 22).circumferencePercent, 99.942f, 1e-3f);
@@ -201,21 +204,21 @@ struct FaultCase {
 
 const FaultCase kFaultCases[] = {
     {"both resistances stored as zero", {1, 1e-30f, 1e15f, 0, 100}, "Overflow",
-     failureAt::efficiencyDivision},
+     FailureLocation{0x1000, 0x043E}},
     {"radiation resistance zero, loss not", {1, 1e-10f, 1, 0, 100}, "Division by zero",
-     failureAt::lossRatioDivision},
+     FailureLocation{0x1000, 0x0470}},
     {"shape ratio stored as zero", {300, 1e-9f, 3e38f, 0, 100}, "Illegal function call",
-     failureAt::shapeRatioLog10Log},
+     FailureLocation{0x1000, 0x04EE}},
     {"thin conductor: loss in milliohms too large", {14.2f, 3, 1e-39f, 0, 100}, "Overflow",
-     failureAt::lossResistanceMilliohmsStore},
+     FailureLocation{0x1000, 0x0428}},
     {"thinner conductor: loss in ohms too large", {14.2f, 3, 1e-41f, 0, 100}, "Overflow",
-     failureAt::lossResistanceOhmsStore},
+     FailureLocation{0x1000, 0x0416}},
     {"huge extra loss: quality factor so small the bandwidth overflows",
-     {14.2f, 3, 1, 3e38f, 100}, "Overflow", failureAt::bandwidthHertzStore},
+     {14.2f, 3, 1, 3e38f, 100}, "Overflow", FailureLocation{0x1000, 0x05A0}},
     {"efficiency a tiny subnormal", {1, 1e-8f, 1, 1e7f, 100}, "Overflow",
-     failureAt::lossRatioStore},
+     FailureLocation{0x1000, 0x047A}},
     {"loop diameter of 1E20 feet", {14.2f, 1e20f, 1, 0, 100}, "Overflow",
-     failureAt::areaSquareFeetStore},
+     FailureLocation{0x1000, 0x0368}},
 };
 
 TEST(LoopModelTest, ArithmeticFaultsEndTheRunWhereTheyHappen) {
@@ -231,6 +234,16 @@ TEST(LoopModelTest, ArithmeticFaultsEndTheRunWhereTheyHappen) {
   }
 }
 
+// Geometry that cannot be stored is simply not within one wavelength: the
+// answer comes back without a failure.
+TEST(LoopModelTest, UnrepresentableGeometryIsNotWithinOneWavelength) {
+  const float diameters[] = {2e19f, 1e20f, 3e38f, std::numeric_limits<float>::infinity()};
+  for (float diameter : diameters) {
+    EXPECT_FALSE(withinOneWavelength(1, diameter)) << diameter;
+    EXPECT_FALSE(withinOneWavelength(300, diameter)) << diameter;
+  }
+}
+
 TEST(LoopModelTest, LoopGeometryOverflowsOnlyPastTheLargestArea) {
   EXPECT_NO_THROW(loopGeometry(1, 2e19f));
   try {
@@ -238,7 +251,7 @@ TEST(LoopModelTest, LoopGeometryOverflowsOnlyPastTheLargestArea) {
     ADD_FAILURE() << "no failure";
   } catch (const RunTimeFailure& failure) {
     EXPECT_EQ(failure.message, "Overflow");
-    EXPECT_EQ(failure.location, failureAt::areaSquareFeetStore);
+    EXPECT_EQ(failure.location, (FailureLocation{0x1000, 0x0368}));
   }
 }
 

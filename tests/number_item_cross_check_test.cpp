@@ -2,7 +2,7 @@
 // significant digits are cut out of the typed text here, and the C library
 // reads them into the 64-bit-significand long double (correctly rounded),
 // which then goes to double and to float.
-#include "console/number_item.h"
+#include "numbers/number_item.h"
 
 #include <gtest/gtest.h>
 

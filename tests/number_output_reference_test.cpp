@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "console/number_template.h"
+#include "numbers/decimal_form.h"
+#include "numbers/field_format.h"
 #include "exact_decimal_reference.h"
 
 namespace torvex {

@@ -51,6 +51,7 @@ class ScriptedKeyboard : public Keyboard {
   // counts as a pause.
   ScriptedKeyboard& then(std::function<void()> action) {
     script_.push_back({Key{}, false, std::move(action)});
+    ++actionsScripted_;
     return *this;
   }
   // Keys with a pause after each one, so that none is typed ahead.
@@ -82,13 +83,25 @@ class ScriptedKeyboard : public Keyboard {
   void shortPause() override {}
 
   bool finished() const { return script_.empty(); }
+  // The keys of the script not yet read nor discarded.
+  int keysLeft() const {
+    int keys = 0;
+    for (const Step& step : script_) keys += step.isKey ? 1 : 0;
+    return keys;
+  }
   const std::vector<Wait>& waits() const { return waits_; }
   int discards() const { return discards_; }
+  // Whether the reader got to every action of the script (an assertion in
+  // an action that never ran checks nothing).
+  bool everyActionRan() const { return actionsRun_ == actionsScripted_; }
 
  private:
   void dropPauses() {
     while (!script_.empty() && !script_.front().isKey) {
-      if (script_.front().action) script_.front().action();
+      if (script_.front().action) {
+        script_.front().action();
+        ++actionsRun_;
+      }
       script_.pop_front();
     }
   }
@@ -103,6 +116,8 @@ class ScriptedKeyboard : public Keyboard {
   std::deque<Step> script_;
   std::vector<Wait> waits_;
   int discards_ = 0;
+  int actionsScripted_ = 0;
+  int actionsRun_ = 0;
 };
 
 }  // namespace torvex::testing

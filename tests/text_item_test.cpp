@@ -1,4 +1,4 @@
-#include "console/text_item.h"
+#include "numbers/text_item.h"
 
 #include <gtest/gtest.h>
 

@@ -171,7 +171,7 @@ TEST(Dialogue, DiameterAtTheLimitIsAccepted) {
 struct Fault {
   const char* name;
   PassAnswers answers;
-  const char* message;
+  const char* report;  // the whole report line
 };
 
 void PrintTo(const Fault& c, std::ostream* os) { *os << c.name; }
@@ -194,7 +194,7 @@ TEST_P(Faults, ReportWaitForAKeyAndEndWithStatusOne) {
   s.pump(200ms);
   EXPECT_EQ(s.row(21), padded(std::string(kPowerPrompt) + a.power));
   EXPECT_EQ(s.row(22), padded(""));
-  EXPECT_TRUE(isFailureLine(s.row(23), c.message)) << s.row(23);
+  EXPECT_EQ(s.row(23), padded(c.report));
   EXPECT_EQ(s.row(24), padded(""));
   EXPECT_EQ(s.row(25), padded(kHitAnyKey));
   EXPECT_TRUE(s.running());
@@ -202,7 +202,7 @@ TEST_P(Faults, ReportWaitForAKeyAndEndWithStatusOne) {
   auto status = s.pressUntilExit("x");
   ASSERT_TRUE(status);
   EXPECT_EQ(*status, ExitStatus::code(1)) << describe(*status);
-  EXPECT_TRUE(isFailureLine(s.row(22), c.message)) << joined(s.picture());
+  EXPECT_EQ(s.row(22), padded(c.report)) << joined(s.picture());
   EXPECT_EQ(s.row(24), padded(kHitAnyKey));
   EXPECT_EQ(terminalRestoredProblems(s), "");
 }
@@ -211,9 +211,11 @@ INSTANTIATE_TEST_SUITE_P(
     Dialogue, Faults,
     ::testing::Values(
         // Both resistances are stored as zero: zero divided by zero.
-        Fault{"BothResistancesZero", {"1", "1E-10", "1E38", "", "100"}, "Overflow"},
+        Fault{"BothResistancesZero", {"1", "1E-10", "1E38", "", "100"},
+              "Overflow in module TORVEX   at address 1000:043E"},
         // Radiation resistance zero, loss resistance not: 100 / 0.
-        Fault{"RadiationResistanceZero", {"1", "1E-10", "1", "", "100"}, "Division by zero"}),
+        Fault{"RadiationResistanceZero", {"1", "1E-10", "1", "", "100"},
+              "Division by zero in module TORVEX   at address 1000:0470"}),
     [](const ::testing::TestParamInfo<Fault>& info) { return info.param.name; });
 
 // A window-size change redraws the whole picture. The emulator's own cells

@@ -112,7 +112,8 @@ TEST_P(SignalsWhileBlocked, WhileOutputIsBlocked) {
   EXPECT_EQ(terminalRestoredProblems(s), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Endings, SignalsWhileBlocked, ::testing::Values(SIGTERM, SIGHUP, SIGSEGV),
+INSTANTIATE_TEST_SUITE_P(Endings, SignalsWhileBlocked,
+                         ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return signalName(info.param);
                          });

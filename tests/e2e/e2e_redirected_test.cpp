@@ -8,7 +8,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <regex>
 #include <tuple>
 
 #include "expected_screens.h"
@@ -17,12 +16,6 @@
 
 namespace torvex::e2e {
 namespace {
-
-// Failure locations vary by build; their form is checked, then masked.
-std::string maskLocations(const std::string& text) {
-  static const std::regex location("at address [0-9A-F]{4}:[0-9A-F]{4}");
-  return std::regex_replace(text, location, "at address SSSS:OOOO");
-}
 
 std::string lines(const std::vector<std::string>& texts) {
   std::string out;
@@ -34,8 +27,9 @@ std::string asked(std::string_view prompt, std::string_view typed) {
   return std::string(prompt) + std::string(typed) + "\r\n";
 }
 
-std::string report(std::string_view message) {
-  return "\r\n" + std::string(message) + " in module TORVEX   at address SSSS:OOOO\r\n";
+// The whole failure report: message, module name field and location.
+std::string report(std::string_view message, std::string_view location) {
+  return "\r\n" + std::string(message) + " in module TORVEX   at address " + std::string(location) + "\r\n";
 }
 
 const std::string kIntro = lines(kIntroduction) + "\r\n";
@@ -51,7 +45,7 @@ const std::string kWholeRun =
 struct Transcript {
   const char* name;
   std::string input;
-  std::string output;  // locations masked
+  std::string output;
   int status;
 };
 
@@ -76,7 +70,7 @@ TEST_P(Redirected, TranscriptOnStandardOutput) {
   ASSERT_TRUE(status) << "still running";
   EXPECT_EQ(*status, ExitStatus::code(c.status)) << describe(*status);
   std::string got = contents(output);
-  EXPECT_EQ(maskLocations(got), c.output);
+  EXPECT_EQ(got, c.output);
   EXPECT_EQ(got.find(kHitAnyKey), std::string::npos);
   EXPECT_EQ(contents(errors), "");
   if (withTerminal) {
@@ -119,16 +113,16 @@ INSTANTIATE_TEST_SUITE_P(
                        kIntro + asked(kFrequencyPrompt, "14.2") +
                            lines({std::string(kHint14MHz), std::string(kHintEnd)}) +
                            asked(kDiameterPrompt, "3") + std::string(kConductorPrompt) +
-                           report("Input past end of file"),
+                           report("Input past end of file", "1000:0042"),
                        1},
             Transcript{"EndsInTheMiddleOfALine", "14.2\n3\n1",
                        kIntro + asked(kFrequencyPrompt, "14.2") +
                            lines({std::string(kHint14MHz), std::string(kHintEnd)}) +
                            asked(kDiameterPrompt, "3") + std::string(kConductorPrompt) +
-                           report("Input past end of file"),
+                           report("Input past end of file", "1000:0042"),
                        1},
             Transcript{"Empty", "", std::string(kIntro) + std::string(kFrequencyPrompt) +
-                                        report("Input past end of file"),
+                                        report("Input past end of file", "1000:0042"),
                        1},
             Transcript{"ArithmeticFault", "1\n1E-10\n1E38\n\n100\n",
                        kIntro + asked(kFrequencyPrompt, "1") +
@@ -137,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                            asked(kDiameterPrompt, "1E-10") + asked(kConductorPrompt, "1E38") +
                            lines({std::string(kLossLine1), std::string(kLossLine2)}) +
                            asked(kLossPrompt, "") + asked(kPowerPrompt, "100") +
-                           report("Overflow"),
+                           report("Overflow", "1000:043E"),
                        1},
             Transcript{"Break", "14\x03" "2\n",
                        kIntro + std::string(kFrequencyPrompt) + "*Break*", 0}),
@@ -159,7 +153,7 @@ struct DescriptorCase {
   Err err;
   int status;
   std::string errors;  // on standard error, when it is a file
-  std::string output;  // on standard output, when it is a file; locations masked
+  std::string output;  // on standard output, when it is a file
 };
 
 void PrintTo(const DescriptorCase& c, std::ostream* os) { *os << c.name; }
@@ -212,7 +206,7 @@ TEST_P(ClosedOrUnreadable, EndsWithItsStatusAndMessage) {
     EXPECT_EQ(contents(fds.err), c.errors);
   }
   if (c.out == Out::file) {
-    EXPECT_EQ(maskLocations(contents(fds.out)), c.output);
+    EXPECT_EQ(contents(fds.out), c.output);
   }
   if (withTerminal) {
     EXPECT_EQ(terminalRestoredProblems(s), "");
@@ -224,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(
         ::testing::Values(
             DescriptorCase{"InputClosed", In::closed, Out::file, Err::file, 1, "",
-                           kToFirstPrompt + report("Input past end of file")},
+                           kToFirstPrompt + report("Input past end of file", "1000:0042")},
             DescriptorCase{"OutputClosed", In::answers, Out::closed, Err::file, 1, kCannotWrite,
                            ""},
             DescriptorCase{"InputAndOutputClosed", In::closed, Out::closed, Err::file, 1,
@@ -256,7 +250,8 @@ TEST(Descriptors, InputClosedOutputOnTheTerminal) {
   auto status = s.waitExit();
   ASSERT_TRUE(status) << "still running";
   EXPECT_EQ(*status, ExitStatus::code(1)) << describe(*status);
-  EXPECT_TRUE(isFailureLine(s.row(24), "Input past end of file")) << joined(s.picture());
+  EXPECT_EQ(trimmed(s.row(24)), "Input past end of file in module TORVEX   at address 1000:0042")
+      << joined(s.picture());
   EXPECT_EQ(s.raw().find(kHitAnyKey), std::string::npos);
   EXPECT_EQ(terminalRestoredProblems(s), "");
 }

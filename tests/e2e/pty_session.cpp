@@ -64,6 +64,8 @@ void keepGroupFromOrphaning(int report) {
   if (options.controllingTerminal) ioctl(slave, TIOCSCTTY, 0);
   if (options.likeAJob) keepGroupFromOrphaning(report);
   for (int sig = 1; sig < NSIG; ++sig) ::signal(sig, SIG_DFL);
+  const rlimit noCoreFile{0, 0};  // a run that ends by SIGQUIT or a crash signal leaves none
+  setrlimit(RLIMIT_CORE, &noCoreFile);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -72,9 +74,6 @@ void keepGroupFromOrphaning(int report) {
   close_range(3, ~0U, 0);
   for (int fd = 0; fd < 3; ++fd)
     if (wanted[fd] == kClosed) close(fd);
-  // Runs that end by a crash signal leave no core files behind.
-  rlimit noCore{0, 0};
-  setrlimit(RLIMIT_CORE, &noCore);
   char* const argv[] = {const_cast<char*>(TORVEX_BINARY), nullptr};
   char* const envp[] = {nullptr};
   execve(TORVEX_BINARY, argv, envp);

@@ -7,7 +7,6 @@
 #include "expected_screens.h"
 
 #include <cstdio>
-#include <regex>
 
 namespace torvex::e2e {
 
@@ -148,13 +147,6 @@ bool runPass(PtySession& session, const PassAnswers& a) {
          answer(session, kConductorPrompt, a.conductor) &&
          answer(session, kLossPrompt, a.loss) && answer(session, kPowerPrompt, a.power) &&
          waitForPrompt(session, kRepeatQuestion);
-}
-
-bool isFailureLine(std::string_view row, std::string_view message) {
-  static const std::regex form(" in module TORVEX   at address [0-9A-F]{4}:[0-9A-F]{4}");
-  std::string text = trimmed(row);
-  if (text.compare(0, message.size(), message) != 0) return false;
-  return std::regex_match(text.substr(message.size()), form);
 }
 
 std::string trimmed(std::string_view row) {

@@ -51,10 +51,6 @@ inline const PassAnswers kPassOverflowing = {"14.2", "0.01", "100", "1234567", "
 // Answers a whole pass and waits for the repeat question.
 bool runPass(PtySession& session, const PassAnswers& answers);
 
-// A failure line: the message, " in module TORVEX   at address " and four
-// plus four uppercase hexadecimal digits.
-bool isFailureLine(std::string_view row, std::string_view message);
-
 // A row without its trailing blanks.
 std::string trimmed(std::string_view row);
 

@@ -13,7 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "console/number_template.h"
+#include "numbers/decimal_form.h"
+#include "numbers/field_format.h"
 #include "tests/exact_decimal_reference.h"
 
 namespace {

@@ -3,7 +3,6 @@
 // the buffer is full.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -30,14 +29,16 @@ class FdSink : public ByteSink {
   void flushWithin(int timeoutMs);
 
   int fd() const { return fd_; }
-  std::uint64_t bytesWritten() const { return written_; }
 
  private:
   int fd_;
   Device device_;
   std::string held_;
-  std::uint64_t written_ = 0;
 };
+
+// How long the last output of a run, and the terminal's settings put back,
+// wait for a descriptor that takes nothing before they are given up.
+inline constexpr int kGiveUpMs = 1000;
 
 // Writes `bytes` to `fd` in pieces, giving up when the descriptor takes
 // nothing for `timeoutMs`. Returns whether all of it was written.

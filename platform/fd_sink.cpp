@@ -1,4 +1,4 @@
-#include "platform/fd_output.h"
+#include "platform/fd_sink.h"
 
 #include <errno.h>
 #include <poll.h>
@@ -38,7 +38,6 @@ void FdSink::flush() {
     ssize_t n = ::write(fd_, held_.data() + done, held_.size() - done);
     if (n >= 0) {
       done += static_cast<std::size_t>(n);
-      written_ += static_cast<std::uint64_t>(n);
       continue;
     }
     int error = errno;
@@ -52,7 +51,7 @@ void FdSink::flush() {
 }
 
 void FdSink::flushWithin(int timeoutMs) {
-  if (writeWithin(fd_, held_, timeoutMs)) written_ += held_.size();
+  writeWithin(fd_, held_, timeoutMs);
   held_.clear();
 }
 

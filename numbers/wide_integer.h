@@ -1,5 +1,6 @@
-// A small unsigned integer of fixed width for exact decimal-to-binary work:
-// enough limbs for an 18-digit significand times a modest power of ten.
+// The multi-precision unsigned integer of the number conversions, of fixed
+// width: enough limbs for an 18-digit significand times a modest power of
+// ten, and for a Single's significand times its power of two or ten.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,9 @@ class WideInteger {
   // Divides in place and returns the remainder. divisor must not be 0.
   uint32_t divideBy(uint32_t divisor);
   void shiftLeft(int bits);
+  void multiplyByPowerOfTen(int power);
+  // Divides in place by 10^power and tells whether anything was left over.
+  bool divideByPowerOfTen(int power);
 
   // Number of significant bits; 0 for zero.
   int bitLength() const;

@@ -1,6 +1,6 @@
-#include "console/text_item.h"
+#include "numbers/text_item.h"
 
-#include "console/decimal_scan.h"
+#include "numbers/decimal_scan.h"
 
 namespace torvex {
 

@@ -1,4 +1,4 @@
-#include "console/start_up.h"
+#include "dialogue/run_program.h"
 
 #include <cstdio>
 #include <string>

@@ -1,10 +1,11 @@
-#include "console/number_item.h"
+#include "numbers/number_item.h"
 
 #include <cstdint>
 
-#include "console/decimal_rounding.h"
-#include "console/decimal_scan.h"
-#include "console/radix_scan.h"
+#include "numbers/decimal_rounding.h"
+#include "numbers/decimal_scan.h"
+#include "numbers/powers_of_ten.h"
+#include "numbers/radix_scan.h"
 
 namespace torvex {
 
@@ -27,7 +28,8 @@ bool fitsInteger32(int64_t value) { return value >= INT32_MIN && value <= INT32_
 // The exact integer of a decimal with digits, no point and no exponent; any
 // value of more than ten digits stands for itself as 10^10.
 int64_t decimalInteger(const DecimalText& text) {
-  if (text.significantDigits + text.scale > 10) return text.negative ? -10000000000 : 10000000000;
+  constexpr auto kTenDigitsExceeded = static_cast<int64_t>(kPowersOfTen[10]);
+  if (text.significantDigits + text.scale > 10) return text.negative ? -kTenDigitsExceeded : kTenDigitsExceeded;
   int64_t value = static_cast<int64_t>(text.significand);
   for (int i = 0; i < text.scale; ++i) value *= 10;
   return text.negative ? -value : value;

@@ -1,16 +1,18 @@
-#include "console/decimal_form.h"
+#include "numbers/decimal_form.h"
 
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <string_view>
 
+#include "numbers/powers_of_ten.h"
+#include "numbers/wide_integer.h"
+
 namespace torvex {
 
 namespace {
 
 using u64 = std::uint64_t;
-using u128 = unsigned __int128;
 
 // A finite nonzero Single is significand x 2^exponent exactly.
 struct BinaryValue {
@@ -25,64 +27,29 @@ BinaryValue splitSingle(std::uint32_t bits) {
   return {fraction | 0x800000, biased - 150};
 }
 
-// Three 64-bit limbs, least significant first.
-using Wide = std::array<u64, 3>;
-
-// 5^0 .. 5^63; 5^63 needs 147 bits.
-constexpr std::array<Wide, 64> makePowersOfFive() {
-  std::array<Wide, 64> powers{};
-  Wide p{1, 0, 0};
-  for (Wide& entry : powers) {
-    entry = p;
-    u64 carry = 0;
-    for (u64& limb : p) {
-      u128 t = static_cast<u128>(limb) * 5 + carry;
-      limb = static_cast<u64>(t);
-      carry = static_cast<u64>(t >> 64);
-    }
-  }
-  return powers;
-}
-constexpr std::array<Wide, 64> kPowersOfFive = makePowersOfFive();
-
-Wide times(const Wide& a, std::uint32_t factor) {
-  Wide product{};
-  u64 carry = 0;
-  for (int i = 0; i < 3; ++i) {
-    u128 t = static_cast<u128>(a[i]) * factor + carry;
-    product[i] = static_cast<u64>(t);
-    carry = static_cast<u64>(t >> 64);
-  }
-  return product;
-}
-
-// The low 64 bits of `a` shifted right by `shift` (1 to 191) bits.
-u64 shiftedRight(const Wide& a, int shift) {
-  int word = shift / 64;
-  int bit = shift % 64;
-  u64 low = a[word] >> bit;
-  if (bit != 0 && word + 1 < 3) low |= a[word + 1] << (64 - bit);
-  return low;
-}
-
-constexpr u64 kTen16 = 10'000'000'000'000'000ULL;
-constexpr u64 kTen17 = 100'000'000'000'000'000ULL;
+constexpr u64 kTen16 = kPowersOfTen[16];
+constexpr u64 kTen17 = kPowersOfTen[17];
 
 // floor(log10(2^binaryPower)) for the binary powers of a Single.
 int floorLog10OfPowerOfTwo(int binaryPower) { return (binaryPower * 78913) >> 18; }
 
-// floor(value x 10^scale).
+// floor(value x 10^scale), which is below 10^18. Small values are scaled up
+// exactly (at most 10^61 times a 24-bit significand: 227 bits); large ones
+// have an exponent above -scale, so they are whole numbers of at most 128
+// bits before the division.
 u64 scaledDown(BinaryValue v, int scale) {
+  WideInteger value(v.significand);
   if (scale >= 0) {
-    Wide product = times(kPowersOfFive[scale], v.significand);
-    int shift = v.exponent + scale;  // value x 10^scale = product x 2^shift
-    if (shift >= 0) return product[0] << shift;
-    return shiftedRight(product, -shift);
+    value.multiplyByPowerOfTen(scale);
+    if (v.exponent >= 0) {
+      value.shiftLeft(v.exponent);
+      return value.bitsFrom(0);
+    }
+    return value.bitsFrom(-v.exponent);
   }
-  // Large values: exponent exceeds -scale, so the quotient needs no fraction.
-  int drop = -scale;
-  u128 numerator = static_cast<u128>(v.significand) << (v.exponent - drop);
-  return static_cast<u64>(numerator / kPowersOfFive[drop][0]);
+  value.shiftLeft(v.exponent);
+  value.divideByPowerOfTen(-scale);
+  return value.bitsFrom(0);
 }
 
 // The first 17 significant digits of the value, truncated, and the number

@@ -1,6 +1,8 @@
-#include "console/wide_integer.h"
+#include "numbers/wide_integer.h"
 
 #include <bit>
+
+#include "numbers/powers_of_ten.h"
 
 namespace torvex {
 
@@ -45,6 +47,26 @@ void WideInteger::shiftLeft(int bits) {
   }
   used_ = top;
   while (used_ > 0 && limbs_[used_ - 1] == 0) --used_;
+}
+
+namespace {
+
+// The largest power of ten that fits a limb: 10^9.
+constexpr int kLimbDecimals = 9;
+constexpr auto kLimbPowerOfTen = static_cast<uint32_t>(kPowersOfTen[kLimbDecimals]);
+
+}  // namespace
+
+void WideInteger::multiplyByPowerOfTen(int power) {
+  for (; power >= kLimbDecimals; power -= kLimbDecimals) multiplyBy(kLimbPowerOfTen);
+  multiplyBy(static_cast<uint32_t>(kPowersOfTen[power]));
+}
+
+bool WideInteger::divideByPowerOfTen(int power) {
+  bool remainder = false;
+  for (; power >= kLimbDecimals; power -= kLimbDecimals) remainder |= divideBy(kLimbPowerOfTen) != 0;
+  remainder |= divideBy(static_cast<uint32_t>(kPowersOfTen[power])) != 0;
+  return remainder;
 }
 
 int WideInteger::bitLength() const {

@@ -1,4 +1,4 @@
-#include "console/radix_scan.h"
+#include "numbers/radix_scan.h"
 
 namespace torvex {
 

@@ -1,4 +1,4 @@
-#include "console/decimal_scan.h"
+#include "numbers/decimal_scan.h"
 
 namespace torvex {
 

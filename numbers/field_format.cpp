@@ -1,11 +1,12 @@
 // Formatting one value for one digit field.
+#include "numbers/field_format.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
 
-#include "console/decimal_form.h"
-#include "console/number_template.h"
+#include "numbers/decimal_form.h"
 
 namespace torvex {
 
@@ -43,8 +44,10 @@ void addDecimalPart(FieldText& out, const DecimalForm& form, int integerDigits, 
 }
 
 // "%", the sign place, the digits with the point after the places before it
-// (all but one of the field's, and at least one), and the power of ten with
-// its sign and at least two digits.
+// (all but one of the field's, and at least one), and the power of ten as
+// "E+" and two digits. Only a value more than four places too wide comes
+// here, so it has more integer digits than the places before the point, and
+// a Single has at most 39 of them: the power is always positive and below 100.
 std::string exponentForm(const DigitField& field, const DecimalForm& exact) {
   int before = std::max(field.before - 1, 1);
   DecimalForm form = roundedTo(exact, before + field.decimals);
@@ -56,10 +59,8 @@ std::string exponentForm(const DigitField& field, const DecimalForm& exact) {
   out.addPlaces(form.digits, before, field.decimals);
   int exponent = form.point - before;
   out.add('E');
-  out.add(exponent < 0 ? '-' : '+');
-  exponent = std::abs(exponent);
-  if (exponent >= 100) out.add(static_cast<char>('0' + exponent / 100));
-  out.add(static_cast<char>('0' + exponent / 10 % 10));
+  out.add('+');
+  out.add(static_cast<char>('0' + exponent / 10));
   out.add(static_cast<char>('0' + exponent % 10));
   return out.text();
 }

@@ -1,9 +1,9 @@
-#include "console/decimal_rounding.h"
+#include "numbers/decimal_rounding.h"
 
 #include <bit>
 #include <cmath>
 
-#include "console/wide_integer.h"
+#include "numbers/wide_integer.h"
 
 namespace torvex {
 
@@ -24,22 +24,6 @@ int decimalDigits(uint64_t value) {
   int digits = 0;
   for (; value; value /= 10) ++digits;
   return digits;
-}
-
-constexpr uint32_t kPowersOfTen[9] = {1,      10,      100,      1000,     10000,
-                                      100000, 1000000, 10000000, 100000000};
-
-void multiplyByPowerOfTen(WideInteger& value, int power) {
-  for (; power >= 9; power -= 9) value.multiplyBy(1000000000u);
-  value.multiplyBy(kPowersOfTen[power]);
-}
-
-// Divides by 10^power and tells whether anything was left over.
-bool divideByPowerOfTen(WideInteger& value, int power) {
-  bool remainder = false;
-  for (; power >= 9; power -= 9) remainder |= value.divideBy(1000000000u) != 0;
-  remainder |= value.divideBy(kPowersOfTen[power]) != 0;
-  return remainder;
 }
 
 // The top 64 bits of value, rounded to nearest, ties to even; `inexact`
@@ -65,13 +49,13 @@ Binary64 roundTop64(const WideInteger& value, bool inexact) {
 Binary64 toBinary64(uint64_t significand, int exponent) {
   WideInteger value(significand);
   if (exponent >= 0) {
-    multiplyByPowerOfTen(value, exponent);
+    value.multiplyByPowerOfTen(exponent);
     return roundTop64(value, false);
   }
   // Scale up first so that the quotient keeps at least 66 bits (16^n > 10^n).
   int scale = 66 + 4 * -exponent - (std::bit_width(significand) - 1);
   value.shiftLeft(scale);
-  bool remainder = divideByPowerOfTen(value, -exponent);
+  bool remainder = value.divideByPowerOfTen(-exponent);
   Binary64 result = roundTop64(value, remainder);
   result.exponent -= scale;
   return result;

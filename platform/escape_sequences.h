@@ -1,0 +1,91 @@
+// Every byte sequence torvex sends to a terminal to do more than show a
+// character, named here and nowhere else (ECMA-48 and DEC private modes as
+// xterm, VTE, rxvt, tmux, screen and the Linux console take them):
+//
+//   BEL        \a               the audible alert
+//   BS         \b               cursor one column left
+//   CR         \r               cursor to column 1
+//   IND        ESC D            cursor one row down; at the bottom margin the
+//                               scroll region moves up one row
+//   NEL        ESC E            like IND, and to column 1
+//   DECSC      ESC 7            cursor position (and attributes) saved
+//   DECRC      ESC 8            cursor position (and attributes) back as saved
+//   CUU        CSI n A          cursor n rows up, stopping at the top margin
+//   CUD        CSI n B          cursor n rows down, stopping at the bottom margin
+//   CUF        CSI n C          cursor n columns right
+//   CUB        CSI n D          cursor n columns left
+//   CUP        CSI r ; c H      cursor to row r, column c (CSI r H: column 1;
+//                               CSI H: row 1, column 1)
+//   ED         CSI J            erase from the cursor to the end of the screen
+//              CSI 1 J          erase from the start of the screen to the cursor
+//              CSI 2 J          erase the whole screen
+//   EL         CSI K            erase from the cursor to the end of the line
+//              CSI 2 K          erase the whole line
+//   SU         CSI n S          the scroll region moves up n rows
+//   DECSTBM    CSI t ; b r      scroll region rows t to b; the cursor goes home
+//              CSI r            scroll region the whole screen
+//   DECAWM     CSI ? 7 l / h    autowrap off / on
+//   DECTCEM    CSI ? 25 l / h   cursor hidden / shown
+//   DECSCUSR   CSI 2 SP q       cursor a steady block (the insert shape)
+//              CSI 4 SP q       cursor a steady underline (the normal shape)
+//              CSI 0 SP q       cursor in the terminal's own shape
+//   SGR        CSI 0;37;40 m    attributes reset, light grey on black (the text
+//                               attribute of every cell)
+//              CSI 0 m          attributes reset
+//
+// Counts of 1 are left out (CSI A is CSI 1 A).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace torvex::sequence {
+
+inline constexpr char kBell = '\a';
+inline constexpr char kBackspace = '\b';
+inline constexpr char kCarriageReturn = '\r';
+inline constexpr std::string_view kIndex = "\x1b" "D";
+inline constexpr std::string_view kNextLine = "\x1b" "E";
+inline constexpr std::string_view kSaveCursor = "\x1b" "7";
+inline constexpr std::string_view kRestoreCursor = "\x1b" "8";
+inline constexpr std::string_view kCursorHome = "\x1b[H";
+inline constexpr std::string_view kEraseBelow = "\x1b[J";
+inline constexpr std::string_view kEraseAbove = "\x1b[1J";
+inline constexpr std::string_view kEraseScreen = "\x1b[2J";
+inline constexpr std::string_view kEraseToLineEnd = "\x1b[K";
+inline constexpr std::string_view kEraseLine = "\x1b[2K";
+inline constexpr std::string_view kWholeScreenScrolls = "\x1b[r";
+inline constexpr std::string_view kCursorBlock = "\x1b[2 q";
+inline constexpr std::string_view kCursorUnderline = "\x1b[4 q";
+
+// A setting torvex changes and the sequence that puts it back.
+struct Setting {
+  std::string_view set;
+  std::string_view reset;
+};
+
+// The cells' colours; set first and reset last.
+inline constexpr Setting kTextAttributes = {"\x1b[0;37;40m", "\x1b[0m"};
+
+inline constexpr Setting kAutowrapOff = {"\x1b[?7l", "\x1b[?7h"};
+inline constexpr Setting kCursorShape = {{}, "\x1b[0 q"};
+inline constexpr Setting kCursorHidden = {"\x1b[?25l", "\x1b[?25h"};
+
+// The modes torvex runs in, set in this order after the attributes when the
+// picture starts over, and reset in this order at the end, so that a mode
+// added here is put back too. A mode without a `set` is changed while torvex
+// runs (the cursor shape at each key wait); the scroll region, set for each
+// scroll, is put back first of all with kWholeScreenScrolls.
+inline constexpr Setting kModes[] = {kAutowrapOff, kCursorShape, kCursorHidden};
+
+std::string cursorUp(int rows);
+std::string cursorDown(int rows);
+std::string cursorForward(int columns);
+std::string cursorBack(int columns);
+std::string scrollUp(int rows);
+// CUP in full; cursorToRow gives the short form for column 1.
+std::string cursorPosition(int row, int column);
+std::string cursorToRow(int row);
+std::string scrollRegion(int top, int bottom);
+
+}  // namespace torvex::sequence
