@@ -44,12 +44,12 @@ TEST(Paste, TakenInOrderInBoundedMemory) {
   s.send("\r\x03");
 
   long peakKiB = 0;
-  auto ended = [&] {
+  auto broke = [&] {
     peakKiB = std::max(peakKiB, s.peakMemoryKiB());
-    return !s.running();
+    return s.row(s.cursor().row).starts_with(kHitAnyKey);
   };
-  ASSERT_TRUE(s.waitFor(ended)) << "still taking the paste";
-  auto status = s.waitExit();
+  ASSERT_TRUE(s.waitFor(broke)) << "still taking the paste";
+  auto status = s.pressUntilExit("x");
   ASSERT_TRUE(status);
   EXPECT_EQ(*status, ExitStatus::code(0)) << describe(*status);
 
@@ -58,9 +58,10 @@ TEST(Paste, TakenInOrderInBoundedMemory) {
   EXPECT_LE(line.size(), 255u) << line;
   EXPECT_EQ(line.substr(0, 4), "14.2");
   EXPECT_EQ(line.find_first_not_of('0', 4), std::string::npos) << line;
-  EXPECT_TRUE(std::any_of(s.picture().begin(), s.picture().end(), [](const std::string& r) {
+  const std::vector<std::string> picture = s.picture();
+  EXPECT_TRUE(std::any_of(picture.begin(), picture.end(), [](const std::string& r) {
     return r.starts_with(std::string(kDiameterPrompt) + "*Break*");
-  })) << joined(s.picture());
+  })) << joined(picture);
   // Every character that was not taken went with a batch of at most 16.
   EXPECT_GE(s.bells(), static_cast<int>((kPasteBytes - 255) / 16));
 #ifndef TORVEX_SANITIZED
