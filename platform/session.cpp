@@ -1,11 +1,24 @@
 #include "platform/session.h"
 
+#include <utility>
+
 #include "console/program_end.h"
 #include "platform/signals.h"
 
 namespace torvex {
 
+namespace {
+// How long a stop waits for the terminal to take the bytes that put it back:
+// a stop takes effect at once, even while the terminal takes no output.
+constexpr int kStopGiveUpMs = 100;
+}  // namespace
+
 void Session::start() {
+  auto stopIfAsked = [this] {
+    if (signals::takeStop()) stop();
+  };
+  standardOutput_.whileWaiting(stopIfAsked);
+  if (display_) display_->whileWaiting(stopIfAsked);
   terminal_.enterRawMode();
   takeSize();
 }
@@ -28,39 +41,44 @@ void Session::beforeWait() {
 
 void Session::actOnSignals() {
   if (int signal = signals::ending()) throw SignalEnding{signal};
-  bool redraw = false;
-  if (signals::takeStop()) {
-    stop();
-    redraw = true;
-  }
+  if (signals::takeStop()) stop();
   if (signals::takeContinue()) {
     terminal_.enterRawMode();
-    redraw = true;
+    redrawPending_ = true;
   }
   if (signals::takeResize()) {
     takeSize();
-    redraw = true;
+    redrawPending_ = true;
   }
-  if (redraw && renderer_) {
+  redrawIfPending();
+}
+
+// The terminal goes back to the shell while torvex is stopped, and comes
+// back in raw mode, at the size it has then. What the display holds and has
+// not written yet is dropped: the whole picture is drawn again once torvex
+// continues. Standard output keeps what it holds.
+void Session::stop() {
+  if (display_) display_->discard();
+  restoreTerminal(kStopGiveUpMs);
+  signals::stopProcess();
+  signals::takeContinue();
+  terminal_.enterRawMode();
+  takeSize();
+  redrawPending_ = true;
+}
+
+// A stop during the redraw's own flush asks for another.
+void Session::redrawIfPending() {
+  while (std::exchange(redrawPending_, false)) {
+    if (!renderer_) return;
     renderer_->redrawAll(screen_);
     display_->flush();
   }
 }
 
-// The terminal goes back to the shell while torvex is stopped, and comes
-// back in raw mode, at the size it has then.
-void Session::stop() {
-  if (display_) display_->flushWithin(kGiveUpMs);
-  restoreTerminal();
-  signals::stopProcess();
-  signals::takeContinue();
-  terminal_.enterRawMode();
-  takeSize();
-}
-
-void Session::restoreTerminal() {
+void Session::restoreTerminal(int giveUpMs) {
   CursorPosition cursor = renderer_ ? renderer_->shownCursor(screen_) : CursorPosition{1, 1};
-  terminal_.restore(cursor.row, cursor.column);
+  terminal_.restore(cursor.row, cursor.column, giveUpMs);
 }
 
 RunOutcome Session::finish(RunOutcome outcome) {
@@ -69,6 +87,7 @@ RunOutcome Session::finish(RunOutcome outcome) {
       if (renderer_) renderer_->present(screen_);
       if (display_) display_->flush();
       standardOutput_.flush();
+      redrawIfPending();
     } catch (const SignalEnding& ending) {
       outcome.signal = ending.signal;
     } catch (const OutputFailure& failure) {
@@ -77,7 +96,7 @@ RunOutcome Session::finish(RunOutcome outcome) {
   }
   if (display_) display_->flushWithin(kGiveUpMs);
   standardOutput_.flushWithin(kGiveUpMs);
-  restoreTerminal();
+  restoreTerminal(kGiveUpMs);
   return outcome;
 }
 

@@ -20,6 +20,7 @@ class Session : public WaitHooks {
       : screen_(screen), terminal_(terminal), standardOutput_(standardOutput),
         display_(display), renderer_(renderer) {}
 
+  // Raw mode and the size; from here a stop acts even while output waits.
   void start();
   void beforeWait() override;
   void actOnSignals() override;
@@ -29,14 +30,16 @@ class Session : public WaitHooks {
 
  private:
   void stop();
+  void redrawIfPending();
   void takeSize();
-  void restoreTerminal();
+  void restoreTerminal(int giveUpMs);
 
   Screen& screen_;
   Terminal& terminal_;
   FdSink& standardOutput_;
   FdSink* display_;
   TerminalRenderer* renderer_;
+  bool redrawPending_ = false;  // the terminal was in other hands
 };
 
 }  // namespace torvex

@@ -57,18 +57,18 @@ void Terminal::enterRawMode() {
   raw_ = true;
 }
 
-void Terminal::restore(int row, int column) {
+void Terminal::restore(int row, int column, int giveUpMs) {
   crash_restore::disarm();
+  if (raw_ && savedValid_) tcsetattr(keyboardFd_, TCSANOW, &saved_);
+  raw_ = false;
   if (displayFd_ >= 0) {
     // The scroll region first: setting it homes the cursor.
     std::string bytes(sequence::kWholeScreenScrolls);
     bytes += sequence::cursorPosition(row, column);
     for (const sequence::Setting& mode : sequence::kModes) bytes += mode.reset;
     bytes += sequence::kTextAttributes.reset;
-    writeWithin(displayFd_, bytes, kGiveUpMs);
+    writeWithin(displayFd_, bytes, giveUpMs);
   }
-  if (raw_ && savedValid_) tcsetattr(keyboardFd_, TCSANOW, &saved_);
-  raw_ = false;
 }
 
 }  // namespace torvex

@@ -30,11 +30,11 @@ class Terminal {
   // signal keys, no flow control, no CR to LF. Saves the settings found
   // the first time. From here on a crash puts the terminal back.
   void enterRawMode();
-  // Scroll region, the modes torvex runs in and the attributes back to the
-  // terminal's defaults, the cursor at (row, column), then the saved
-  // settings. The screen content stays. Gives up on the bytes after about a
-  // second when the terminal does not take them.
-  void restore(int row, int column);
+  // The saved settings, then scroll region, the modes torvex runs in and the
+  // attributes back to the terminal's defaults, the cursor at (row, column).
+  // The screen content stays. Gives up on the bytes after `giveUpMs` when the
+  // terminal does not take them.
+  void restore(int row, int column, int giveUpMs);
 
  private:
   int keyboardFd_;

@@ -258,5 +258,62 @@ TEST(Endings, StopWhileOutputIsBlocked) {
   EXPECT_EQ(s.cursor(), cursor);
 }
 
+// Standard output a pipe that nobody reads for a while: stopped while torvex
+// waits to write there, the stop comes at once; continued, every byte it
+// held reaches the pipe, and the transcript is whole.
+TEST(Endings, StopWhileStandardOutputIsBlocked) {
+  Pipe out;
+  PtySession s(SessionOptions{.stdoutFd = out.write, .likeAJob = true});
+  out.closeWrite();
+  ASSERT_TRUE(waitForTerminalTaken(s));
+  const std::string pass = "14.2\r3\r1\r\r100\r";
+  int passes = 0;
+  bool blocked = false;
+  while (!blocked && passes < 200) {
+    s.send(pass + "y\r");
+    ++passes;
+    for (int wait = 0; wait < 20 && (wait == 0 || s.unreadInput() > 0); ++wait) {
+      usleep(5000);
+      s.pump();
+    }
+    blocked = s.unreadInput() > 0;
+  }
+  ASSERT_TRUE(blocked) << "standard output never blocked";
+  s.signal(SIGTSTP);
+  ASSERT_TRUE(s.waitStopped(1000ms)) << "did not stop while standard output was blocked";
+  EXPECT_EQ(terminalRestoredProblems(s), "");
+  s.signal(SIGCONT);
+  ASSERT_TRUE(waitForTerminalTaken(s));  // keys typed before would be the shell's
+
+  s.send(pass + "n\r");
+  ++passes;
+  std::string transcript;
+  auto readPipe = [&](int timeoutMs) {
+    pollfd p{out.read, POLLIN, 0};
+    char buffer[65536];
+    ssize_t n;
+    while (poll(&p, 1, timeoutMs) > 0 && (n = read(out.read, buffer, sizeof buffer)) > 0)
+      transcript.append(buffer, static_cast<size_t>(n));
+  };
+  // The helpers that keep the job's group from being orphaned hold the pipe
+  // too: the end of the run, not of the pipe, ends the reading.
+  ASSERT_TRUE(s.waitFor([&] {
+    readPipe(0);
+    return !s.running();
+  }));
+  readPipe(0);
+  auto status = s.waitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, ExitStatus::code(0)) << describe(*status);
+  int asked = 0;
+  const std::string answered = std::string(kFrequencyPrompt) + "14.2\r\n";
+  for (size_t at = transcript.find(answered); at != std::string::npos;
+       at = transcript.find(answered, at + 1))
+    ++asked;
+  EXPECT_EQ(asked, passes);
+  EXPECT_TRUE(transcript.ends_with(std::string(kFarewell) + "\r\n"));
+  EXPECT_EQ(terminalRestoredProblems(s), "");
+}
+
 }  // namespace
 }  // namespace torvex::e2e
