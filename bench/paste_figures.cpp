@@ -3,6 +3,7 @@
 // key taken), and the peak memory by then.
 #include "paste_figures.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -43,19 +45,24 @@ long peakMemoryKiB(pid_t pid) {
 // keeping the tail of) what torvex writes.
 class Terminal {
  public:
-  explicit Terminal(int master) : master_(master) {}
+  // Writes must not block: torvex may itself be waiting for its output to
+  // be read.
+  explicit Terminal(int master) : master_(master) {
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  }
 
   bool write(std::string_view bytes) {
     while (!bytes.empty()) {
       pollfd p{master_, POLLIN | POLLOUT, 0};
       if (poll(&p, 1, 5000) <= 0) return false;
-      if (p.revents & POLLIN) read();
+      if ((p.revents & POLLIN) && !read()) return false;
       if (!(p.revents & POLLOUT)) {
         if (p.revents & (POLLHUP | POLLERR)) return false;
         continue;
       }
       ssize_t n = ::write(master_, bytes.data(), bytes.size());
       if (n > 0) bytes.remove_prefix(static_cast<std::size_t>(n));
+      else if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
     }
     return true;
   }
@@ -69,12 +76,15 @@ class Terminal {
   }
 
  private:
+  // False once torvex has gone.
   bool read() {
     char buffer[65536];
     ssize_t n = ::read(master_, buffer, sizeof buffer);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) return true;
     if (n <= 0) return false;
+    // What was read last, and enough before it for a text read in two pieces.
+    if (tail_.size() > 256) tail_.erase(0, tail_.size() - 256);
     tail_.append(buffer, static_cast<std::size_t>(n));
-    if (tail_.size() > 8192) tail_.erase(0, tail_.size() - 4096);
     return true;
   }
 
