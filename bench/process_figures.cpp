@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "figures.h"
@@ -64,7 +65,14 @@ struct StartUp {
   std::size_t bytes = 0;  // written to the terminal by then, the cursor shown
 };
 
-StartUp startUp(const char* binary) {
+// What xterm answers to torvex's queries (cursor shape, cursor colour,
+// secondary and primary device attributes).
+constexpr std::string_view kXtermReplies =
+    "\x1bP1$r2 q\x1b\\\x1b]12;rgb:0000/0000/0000\x1b\\\x1b[>41;379;0c\x1b[?64;1;2;6;9;15;22c";
+
+// `answers`: the terminal answers the queries as soon as it has them, as
+// xterm does; otherwise it answers nothing.
+StartUp startUp(const char* binary, bool answers) {
   int master = -1;
   winsize size{25, 80, 0, 0};
   auto start = Clock::now();
@@ -84,7 +92,12 @@ StartUp startUp(const char* binary) {
     if (poll(&p, 1, result.seconds < 0 ? 5000 : 50) <= 0) break;
     ssize_t n = read(master, buffer, sizeof buffer);
     if (n <= 0) break;
+    bool asked = seen.find("\x1b[c") != std::string::npos;
     seen.append(buffer, std::size_t(n));
+    if (answers && !asked && seen.find("\x1b[c") != std::string::npos) {
+      ssize_t written = write(master, kXtermReplies.data(), kXtermReplies.size());
+      (void)written;
+    }
     if (result.seconds < 0 && seen.find("Enter frequency in MHz. ? ") != std::string::npos)
       result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   }
@@ -116,16 +129,21 @@ void measureProcessFigures(const char* binary) {
   addFigure({"batch passes per second (redirected)", passes / best, "passes/s", 50000, false, ""});
   addFigure({"peak memory (batch run)", double(peakKiB), "KiB", 4096, true, ""});
 
-  std::vector<double> times;
-  std::size_t bytes = 0;
-  for (int run = 0; run < 9; ++run) {
-    StartUp once = startUp(binary);
-    times.push_back(once.seconds * 1e3);
-    bytes = once.bytes;
+  for (bool answers : {false, true}) {
+    std::vector<double> times;
+    std::size_t bytes = 0;
+    for (int run = 0; run < 9; ++run) {
+      StartUp once = startUp(binary, answers);
+      times.push_back(once.seconds * 1e3);
+      bytes = once.bytes;
+    }
+    std::sort(times.begin(), times.end());
+    addFigure({answers ? "start-up to the first prompt, xterm's replies (median of 9)"
+                       : "start-up to the first prompt, no reply (median of 9)",
+               times[times.size() / 2], "ms", 5, true, ""});
+    if (!answers)
+      addFigure({"terminal bytes: introduction (binary on a pty)", double(bytes), "bytes", 0, true, ""});
   }
-  std::sort(times.begin(), times.end());
-  addFigure({"start-up to the first prompt (median of 9)", times[times.size() / 2], "ms", 5, true, ""});
-  addFigure({"terminal bytes: introduction (binary on a pty)", double(bytes), "bytes", 0, true, ""});
 }
 
 }  // namespace torvex::bench

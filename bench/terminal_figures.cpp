@@ -1,6 +1,7 @@
 // Bytes written to the terminal for the screens and edits a user sees most:
 // the introduction, the results page with its repeat question, typing a
-// 40-character answer, an edit in the middle of it and Esc on it. The same
+// 40-character answer, an edit in the middle of it and Esc on it; the
+// introduction and the page also inside GNU screen, whose blanks are painted. The same
 // figures of an ordinary ncurses program are shown beside them.
 #include "terminal_figures.h"
 
@@ -100,21 +101,24 @@ double introductionAllowance(const std::string& picture) {
 Measured torvexBytes() {
   Measured measured;
   std::map<std::string, std::size_t>& all = measured.bytes;
-  {
+  for (bool paintsBlanks : {false, true}) {
     Screen screen;
     StringSink terminal, output;
     TerminalRenderer renderer(terminal);
+    if (paintsBlanks) renderer.paintBlanks();
     Console console(screen, output, Console::Mode::screen);
     MeasuringKeyboard keyboard(screen, renderer, terminal);
-    keyboard.type("1", "introduction");
+    const std::string inScreen = paintsBlanks ? " in GNU screen" : "";
+    keyboard.type("1", "introduction" + inScreen);
     keyboard.type("4.2\r3\r1\r\r100\r");
-    keyboard.type("n", "results page");
+    keyboard.type("n", "results page" + inScreen);
     keyboard.type("\r");
     try {
       runProgramFlow(console, keyboard);
     } catch (const NormalEnd&) {
     }
     all.merge(keyboard.bytes);
+    if (paintsBlanks) continue;
     measured.resultsPage = keyboard.pictures["results page"];
     measured.introduction = keyboard.pictures["introduction"];
   }
@@ -192,6 +196,11 @@ void measureTerminalFigures() {
   addFigure({"terminal bytes: Backspace mid-line", double(ours["mid-line edit"]), "bytes", 21 + 16,
              true, ""});
   addFigure({"terminal bytes: Esc on 40 characters", double(ours["Esc"]), "bytes", 0, true, ""});
+  // GNU screen erases in its default colours: every blank cell is painted.
+  addFigure({"terminal bytes: introduction in GNU screen", double(ours["introduction in GNU screen"]),
+             "bytes", 0, true, ""});
+  addFigure({"terminal bytes: results page + question in GNU screen",
+             double(ours["results page in GNU screen"]), "bytes", 0, true, ""});
 }
 
 }  // namespace torvex::bench

@@ -94,6 +94,7 @@ void Console::clearScreen() {
 
 void Console::drawLastRow() {
   screen_.blank(kRows, kRows);
+  screen_.keyRowShown = keyRowShown_;
   if (!keyRowShown_) return;
   for (int key = 1; key <= kKeyRowKeys; ++key) {
     screen_.putText(kRows, kKeyRowColumnsPerKey * (key - 1) + 1, std::to_string(key));

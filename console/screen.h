@@ -58,6 +58,8 @@ class Screen {
   int cursorColumn = 1;
   bool cursorVisible = false;
   CursorShape cursorShape = CursorShape::normal;
+  // The last row holds the function-key row (the console draws it).
+  bool keyRowShown = false;
 
   void ringBell() { ++bells_; }
 

@@ -1,13 +1,16 @@
-// Arbitrary bytes through the key decoder, whole and in arbitrary pieces.
-// The first byte of the input chooses the pieces; the rest is the stream.
+// Arbitrary bytes through the key decoder, whole and in arbitrary pieces,
+// and the terminal replies it cuts out through their reader. The first byte
+// of the input chooses the pieces; the rest is the stream.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/key_decoder.h"
+#include "platform/terminal_replies.h"
 
 namespace {
 
@@ -19,8 +22,11 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
+std::vector<std::string> replies;  // of the current input, in order
+
 void takeKeys(KeyDecoder& decoder, std::vector<Key>& keys) {
   while (std::optional<Key> key = decoder.next()) keys.push_back(*key);
+  while (std::optional<std::string> reply = decoder.takeReply()) replies.push_back(*reply);
 }
 
 // Times out and checks that nothing stays held afterwards.
@@ -30,6 +36,17 @@ void finish(KeyDecoder& decoder, std::vector<Key>& keys) {
   takeKeys(decoder, keys);
   decoder.timeOut();
   check(!decoder.next());
+}
+
+// What goes back to the terminal from its replies: one sequence, nothing
+// of the reply that could act as another control.
+void checkReset(const std::string& bytes) {
+  check(bytes.size() >= 3 && bytes[0] == '\x1b');
+  const std::size_t last = bytes.back() == '\a' ? bytes.size() - 1 : bytes.size();
+  for (std::size_t i = 1; i < last; ++i) {
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    check(c >= 0x20 && c < 0x7F);
+  }
 }
 
 // A key as the decoder may hand it out.
@@ -53,16 +70,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
   // Whole: as much as the decoder takes at a time.
+  replies.clear();
   KeyDecoder whole;
   std::vector<Key> wholeKeys;
   for (std::string_view rest = bytes; !rest.empty();) {
     const std::size_t taken = whole.feed(rest);
-    check(taken > 0 || whole.next());
+    check(taken > 0);
     rest.remove_prefix(taken);
     takeKeys(whole, wholeKeys);
     check(whole.room() > 0);
   }
   finish(whole, wholeKeys);
+  const std::vector<std::string> wholeReplies = replies;
+  replies.clear();
 
   KeyDecoder pieces;
   std::vector<Key> pieceKeys;
@@ -83,8 +103,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   finish(pieces, pieceKeys);
 
   check(pieceKeys == wholeKeys);
-  check(wholeKeys.size() <= bytes.size());
-  check(bytes.empty() || !wholeKeys.empty());
+  check(replies == wholeReplies);
+  std::size_t replyBytes = 0;
+  torvex::TerminalReplies reader;
+  for (const std::string& reply : wholeReplies) {
+    check(reply.size() >= 3 && reply[0] == '\x1b');
+    replyBytes += reply.size();
+    reader.take(reply);
+  }
+  checkReset(reader.reset(torvex::sequence::kCursorShape));
+  checkReset(reader.reset(torvex::sequence::kCursorColour));
+  check(wholeKeys.size() + replyBytes <= bytes.size());
+  check(bytes.empty() || !wholeKeys.empty() || !wholeReplies.empty());
   for (const Key& key : wholeKeys) checkKey(key);
   return 0;
 }

@@ -38,11 +38,14 @@ void checkFailure(const torvex::RunTimeFailure& failure) {
 
 void checkResults(const LoopInputs& in, const LoopResults& r) {
   const float* fields = &r.tenthWavelengthFeet;
-  for (std::size_t i = 0; i < sizeof r / sizeof(float); ++i) require(std::isfinite(fields[i]));
+  // Finite, and never a negative zero: a stored magnitude below 2^-149 is +0.
+  for (std::size_t i = 0; i < sizeof r / sizeof(float); ++i) {
+    require(std::isfinite(fields[i]));
+    if (fields[i] == 0) require(!std::signbit(fields[i]));
+  }
   require(r.circumferencePercent <= 100);
   require(r.efficiency >= 0 && r.efficiency <= 1);
   require(r.lossRatio >= 1 && r.lossDecibels <= 0);
-  if (r.lossDecibels == 0) require(!std::signbit(r.lossDecibels));
   require(r.lossResistanceOhms >= r.extraLossOhms);
   require(r.capacitorVolts >= 0 && r.plateSpacingMils >= 0);
   // The signs of the inductance carry through the tuning.

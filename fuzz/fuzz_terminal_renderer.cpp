@@ -1,5 +1,5 @@
 // Screen changes driven by the input, presented now and then, with a resize
-// among them. After every present the small terminal that played the
+// among them, and from some point on a terminal without back-colour erase. After every present the small terminal that played the
 // renderer's bytes must show the screen cell for cell, with the cursor where
 // the screen has it; no byte the renderer sends may be one it must not send.
 #include <algorithm>
@@ -60,7 +60,10 @@ void check(const Screen& screen, const TerminalRenderer& renderer, const fuzzing
     for (int column = 1; column <= columns; ++column) {
       bool modelled = row + offset <= kRows && column <= kColumns;
       char32_t wanted = modelled ? shownPoint(screen.cell(row + offset, column).code) : U' ';
-      if (terminal.at(row - 1, column - 1) != wanted) std::abort();
+      char32_t shown = terminal.at(row - 1, column - 1);
+      // Cells beyond the screen are left as erased, painted or not.
+      if (!modelled && shown == U'\0') continue;
+      if (shown != wanted) std::abort();
     }
   }
   if (terminal.cursorVisible != screen.cursorVisible) std::abort();
@@ -81,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int rows = kRows, columns = kColumns;
   TerminalRenderer renderer(player, rows, columns);
   while (in.more()) {
-    switch (in.next(11)) {
+    switch (in.next(12)) {
       case 0: {
         int row = 1 + in.next(kRows), column = 1 + in.next(kColumns);
         screen.put(row, column, static_cast<std::uint8_t>(in.next(256)));
@@ -116,6 +119,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         renderer.resize(rows, columns);
         break;
       }
+      case 11:  // GNU screen found
+        player.terminal.backColourErase = false;
+        renderer.paintBlanks();
+        break;
       case 10: {
         unsigned bells = screen.bells();
         int before = player.terminal.bells;

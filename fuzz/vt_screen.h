@@ -1,6 +1,8 @@
 // A small terminal that understands exactly the sequences the renderer may
 // send, with xterm's rules (autowrap off, CUU/CUD stopping at the scroll
 // margins, IND scrolling at the bottom margin). Anything else is a fault.
+// Without back-colour erase (GNU screen) the cells an erase or a scroll
+// blanks are unpainted (U'\0'), not blanks in the current colours.
 #pragma once
 
 #include <algorithm>
@@ -38,6 +40,9 @@ class VtScreen {
   int column() const { return column_; }
   bool cursorVisible = true;
   bool autowrap = true;
+  bool keypadTransmit = false;
+  bool backColourErase = true;
+  std::string cursorColour;
   int shape = 0;
   int bells = 0;
 
@@ -80,11 +85,24 @@ class VtScreen {
     i += 2;
     if (kind == 'D') return lineFeed(), true;
     if (kind == 'E') return lineFeed(), column_ = 0, true;
+    if (kind == '=' || kind == '>') return true;  // DECKPAM, DECKPNM
+    if (kind == ']') return command(bytes, i);
     if (kind != '[') return false;
     std::string text;
     while (i < bytes.size() && (bytes[i] < 0x40 || bytes[i] > 0x7e)) text += bytes[i++];
     if (i >= bytes.size()) return false;
     return control(text, bytes[i++]);
+  }
+
+  // OSC 12: the cursor colour, up to BEL.
+  bool command(std::string_view bytes, std::size_t& i) {
+    std::size_t end = bytes.find('\a', i);
+    if (end == std::string_view::npos) return false;
+    std::string_view text = bytes.substr(i, end - i);
+    i = end + 1;
+    if (text.substr(0, 3) != "12;") return false;
+    cursorColour = std::string(text.substr(3));
+    return true;
   }
 
   // Parameters of a CSI sequence; 0 where left out.
@@ -100,6 +118,7 @@ class VtScreen {
   bool control(const std::string& text, char final) {
     if (text == "?7" && (final == 'l' || final == 'h')) return autowrap = final == 'h', true;
     if (text == "?25" && (final == 'l' || final == 'h')) return cursorVisible = final == 'h', true;
+    if (text == "?1" && (final == 'l' || final == 'h')) return keypadTransmit = final == 'h', true;
     if (!text.empty() && text.back() == ' ' && final == 'q') return shape = text[0] - '0', true;
     if (final == 'm') return text == "0;37;40";
     if (text.find_first_not_of("0123456789;") != std::string::npos) return false;
@@ -134,7 +153,7 @@ class VtScreen {
     std::size_t here = index(row_, column_);
     if (mode == 0) from = here;
     if (mode == 1) to = here + 1;
-    for (std::size_t k = from; k < to; ++k) cells_[k] = U' ';
+    for (std::size_t k = from; k < to; ++k) cells_[k] = erased();
     return true;
   }
 
@@ -147,8 +166,10 @@ class VtScreen {
     for (int row = top_; row < bottom_; ++row) {
       for (int column = 0; column < columns_; ++column) cells_[index(row, column)] = cells_[index(row + 1, column)];
     }
-    for (int column = 0; column < columns_; ++column) cells_[index(bottom_, column)] = U' ';
+    for (int column = 0; column < columns_; ++column) cells_[index(bottom_, column)] = erased();
   }
+
+  char32_t erased() const { return backColourErase ? U' ' : U'\0'; }
 
   int rows_ = 0, columns_ = 0;
   int top_ = 0, bottom_ = 0;

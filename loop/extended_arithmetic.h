@@ -7,7 +7,9 @@
 // x87 registers; only the reports of a fault are out of line.
 #pragma once
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "console/program_end.h"
@@ -71,14 +73,33 @@ inline Extended squareRoot(Extended x, FailureLocation at) {
   return checked(sqrtl(x), at);
 }
 
+// The smallest subnormal Single, 2^-149.
+inline constexpr Extended smallestSubnormal = 0x1p-149L;
+
+// The stored Single of a tiny result, given x and its rounding to nearest:
+// a magnitude below 2^-149 is stored as +0, whatever its sign; from 2^-149
+// up the rounding already gave the nearest subnormal, ties to even. Right for
+// any x; store calls it only for a rounding to zero or to the smallest
+// subnormal, the only ones that can come from below 2^-149.
+inline float storedTiny(Extended x, float rounded) {
+  return fabsl(x) < smallestSubnormal ? 0.0f : rounded;
+}
+
 // x rounded to nearest (ties to even) as a Single. A result that rounds past
 // the largest Single, or one that is not a number, is "Overflow". Tiny
-// results become subnormals or zero without a fault.
+// results become subnormals or +0 (storedTiny) without a fault.
 inline bool overflowsSingle(Extended x, float stored) { return std::isnan(x) || std::isinf(stored); }
 
 inline float store(Extended x, FailureLocation at) {
   float stored = static_cast<float>(x);
-  if (overflowsSingle(x, stored)) [[unlikely]] failOverflow(at);
+  // One test for both rare ends: the magnitude's bits are 0 or 1 (zero or
+  // the smallest subnormal) or those of an infinity or a not-a-number.
+  uint32_t magnitude = std::bit_cast<uint32_t>(stored) & 0x7fffffffu;
+  constexpr uint32_t infinity = 0x7f800000u;
+  if (magnitude - 2 >= infinity - 2) [[unlikely]] {
+    if (magnitude >= infinity) failOverflow(at);
+    stored = storedTiny(x, stored);
+  }
   return stored;
 }
 

@@ -119,7 +119,7 @@ struct NotingSteps {
   float store(Extended x, FailureLocation) {
     float stored = static_cast<float>(x);
     fault |= overflowsSingle(x, stored);
-    return stored;
+    return storedTiny(x, stored);
   }
   Extended squared(Extended base, FailureLocation) {
     Extended result = uncheckedSquared(base);

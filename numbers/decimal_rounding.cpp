@@ -16,7 +16,7 @@ struct Binary64 {
 };
 
 // Values from 10^39 up overflow a Single whatever the rounding; values
-// below 10^-46 lie under half the smallest subnormal and give 0.
+// below 10^-46 lie under the smallest subnormal and give 0.
 constexpr int overflowDecade = 39;
 constexpr int underflowDecade = -46;
 
@@ -72,6 +72,10 @@ double roundToDouble(Binary64 value) {
 // largest Single and 2^128, where the tie goes to the even 2^128).
 constexpr double singleOverflow = 0x1.ffffffp127;
 
+// A double below the smallest subnormal Single, 2^-149, gives 0 rather than
+// rounding up to it; from there up the rounding gives the nearest subnormal.
+constexpr double smallestSubnormal = 0x1p-149;
+
 }  // namespace
 
 std::optional<float> decimalToSingle(uint64_t significand, int exponent) {
@@ -80,6 +84,7 @@ std::optional<float> decimalToSingle(uint64_t significand, int exponent) {
   if (digits + exponent <= underflowDecade) return 0.0f;
   double value = roundToDouble(toBinary64(significand, exponent));
   if (value >= singleOverflow) return std::nullopt;
+  if (value < smallestSubnormal) return 0.0f;
   return static_cast<float>(value);
 }
 

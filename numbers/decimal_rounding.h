@@ -8,9 +8,10 @@
 
 namespace torvex {
 
-// The Single nearest to the value by that chain of roundings; a value too
-// small for the smallest subnormal gives 0; nothing when the value is too
-// large for a Single. significand must be non-zero and below 10^19.
+// The Single nearest to the value by that chain of roundings, except that a
+// value whose double lies below the smallest subnormal (2^-149) gives 0;
+// nothing when the value is too large for a Single. significand must be
+// non-zero and below 10^19.
 std::optional<float> decimalToSingle(uint64_t significand, int exponent);
 
 }  // namespace torvex

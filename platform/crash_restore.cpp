@@ -22,10 +22,14 @@ volatile sig_atomic_t armed = 0;
 
 }  // namespace
 
+// A crash while the bytes change finds the handler disarmed.
 void prepareDisplay(int fd, std::string_view restore) {
+  const sig_atomic_t wasArmed = armed;
+  armed = 0;
   length = std::min(restore.size(), sizeof bytes);
   std::memcpy(bytes, restore.data(), length);
   displayFd = fd;
+  armed = wasArmed;
 }
 
 void prepareSettings(int fd, const termios& saved) {

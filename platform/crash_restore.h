@@ -11,6 +11,7 @@
 namespace torvex::crash_restore {
 
 // The bytes for the display on `displayFd` (-1: none); at most 255 bytes.
+// May be called again while armed.
 void prepareDisplay(int displayFd, std::string_view bytes);
 // The settings to give back to the keyboard terminal on `keyboardFd`.
 void prepareSettings(int keyboardFd, const termios& settings);

@@ -32,4 +32,10 @@ std::string scrollRegion(int top, int bottom) {
   return std::string(kCsi) + std::to_string(top) + ";" + std::to_string(bottom) + "r";
 }
 
+std::string cursorStyle(int style) { return std::string(kCsi) + std::to_string(style) + " q"; }
+
+std::string cursorColour(std::string_view colour) {
+  return "\x1b]12;" + std::string(colour) + "\a";
+}
+
 }  // namespace torvex::sequence

@@ -29,6 +29,21 @@
 //   DECSCUSR   CSI 2 SP q       cursor a steady block (the insert shape)
 //              CSI 4 SP q       cursor a steady underline (the normal shape)
 //              CSI 0 SP q       cursor in the terminal's own shape
+//              CSI n SP q       cursor in shape n, as the terminal reported it
+//   DECCKM     CSI ? 1 h / l    cursor keys send SS3 / CSI sequences
+//   DECKPAM    ESC =            keypad sends its application codes
+//   DECKPNM    ESC >            keypad sends what the main keyboard sends
+//   OSC 12     OSC 12 ; c BEL   cursor drawn in colour c
+//   OSC 112    OSC 112 BEL      cursor in the terminal's own colour
+//
+// and the queries it sends once at start, whose answers come in among the
+// keys (platform/terminal_replies.h reads them):
+//
+//   DECRQSS    DCS $ q SP q ST  which cursor shape (DECSCUSR) is set?
+//   OSC 12     OSC 12 ; ? ST    which cursor colour is set?
+//   DA2        CSI > c          which terminal is it (GNU screen answers 83)?
+//   DA1        CSI c            primary device attributes; every terminal
+//                               answers, after the queries before it
 //   SGR        CSI 0;37;40 m    attributes reset, light grey on black (the text
 //                               attribute of every cell)
 //              CSI 0 m          attributes reset
@@ -58,25 +73,47 @@ inline constexpr std::string_view kWholeScreenScrolls = "\x1b[r";
 inline constexpr std::string_view kCursorBlock = "\x1b[2 q";
 inline constexpr std::string_view kCursorUnderline = "\x1b[4 q";
 
-// A setting torvex changes and the sequence that puts it back.
+// Which of the terminal's answers tells how to put a setting back.
+enum class Answer : unsigned char { none, cursorShape, cursorColour };
+
+// A setting torvex changes and the sequence that puts it back. Where the
+// terminal answered what it had (`answer`), that is put back instead.
 struct Setting {
   std::string_view set;
   std::string_view reset;
+  Answer answer = Answer::none;
+  // False: left alone on the Linux console, whose application keypad sends
+  // + - * / as the codes of other keys and which has no cursor colour.
+  bool onLinuxConsole = true;
 };
 
 // The cells' colours; set first and reset last.
 inline constexpr Setting kTextAttributes = {"\x1b[0;37;40m", "\x1b[0m"};
 
 inline constexpr Setting kAutowrapOff = {"\x1b[?7l", "\x1b[?7h"};
-inline constexpr Setting kCursorShape = {{}, "\x1b[0 q"};
+inline constexpr Setting kCursorShape = {{}, "\x1b[0 q", Answer::cursorShape};
 inline constexpr Setting kCursorHidden = {"\x1b[?25l", "\x1b[?25h"};
+// Keypad transmit mode, as full-screen programs switch it on: DECCKM and
+// DECKPAM (st sends its editing keys in their standard form only then).
+inline constexpr Setting kKeypadTransmit = {"\x1b[?1h\x1b=", "\x1b[?1l\x1b>", Answer::none, false};
+// Light grey, the colour of the text: a cursor drawn in the terminal's
+// foreground colour may be black on the black cells.
+inline constexpr Setting kCursorColour = {"\x1b]12;#aaaaaa\a", "\x1b]112\a", Answer::cursorColour,
+                                          false};
 
 // The modes torvex runs in, set in this order after the attributes when the
 // picture starts over, and reset in this order at the end, so that a mode
 // added here is put back too. A mode without a `set` is changed while torvex
 // runs (the cursor shape at each key wait); the scroll region, set for each
 // scroll, is put back first of all with kWholeScreenScrolls.
-inline constexpr Setting kModes[] = {kAutowrapOff, kCursorShape, kCursorHidden};
+inline constexpr Setting kModes[] = {kAutowrapOff, kKeypadTransmit, kCursorColour, kCursorShape,
+                                     kCursorHidden};
+
+// The queries, in the order sent.
+inline constexpr std::string_view kAskCursorShape = "\x1bP$q q\x1b\\";
+inline constexpr std::string_view kAskCursorColour = "\x1b]12;?\x1b\\";
+inline constexpr std::string_view kAskSecondaryAttributes = "\x1b[>c";
+inline constexpr std::string_view kAskPrimaryAttributes = "\x1b[c";
 
 std::string cursorUp(int rows);
 std::string cursorDown(int rows);
@@ -87,5 +124,7 @@ std::string scrollUp(int rows);
 std::string cursorPosition(int row, int column);
 std::string cursorToRow(int row);
 std::string scrollRegion(int top, int bottom);
+std::string cursorStyle(int style);
+std::string cursorColour(std::string_view colour);
 
 }  // namespace torvex::sequence

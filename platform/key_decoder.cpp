@@ -13,6 +13,12 @@ using code::kEscape;
 // ESC [ begins a control sequence (CSI), ESC O a single shift 3 (SS3).
 constexpr unsigned char kCsiIntroducer = '[';
 constexpr unsigned char kSs3Introducer = 'O';
+// ESC P begins a device control string (DCS), ESC ] an operating system
+// command (OSC); ST (ESC \) or BEL ends either.
+constexpr unsigned char kDcsIntroducer = 'P';
+constexpr unsigned char kOscIntroducer = ']';
+constexpr unsigned char kStringTerminator = '\\';
+constexpr unsigned char kBellByte = code::kCtrlG;
 // The Backspace key of a terminal sends DEL; on a PC it is code 8.
 constexpr unsigned char kTerminalBackspace = 0x7F;
 // A control sequence still without its final byte after this many bytes is
@@ -30,10 +36,12 @@ struct Step {
   bool needMore = false;
   std::size_t length = 0;
   Key key;
+  bool reply = false;  // the bytes are a reply of the terminal, no key
 };
 
 Step more() { return {true, 0, Key()}; }
 Step take(std::size_t length, Key key) { return {false, length, key}; }
+Step reply(std::size_t length) { return {false, length, Key(), true}; }
 
 Key unknown() { return keys::kUnknown; }
 Key function(int number, std::uint8_t mods = 0) {
@@ -188,8 +196,39 @@ const NumberedKeySuffix* numberedKeySuffix(unsigned char finalByte) {
   return nullptr;
 }
 
+// st outside keypad transmit mode sends some keys as the editing functions
+// they stand for: ESC [ 4 h (IRM) for Ins, ESC [ P (DCH) for Del, ESC [ J
+// (ED) for Ctrl+End, and so on.
+struct EditingFunctionKey {
+  int parameter;  // -1: none
+  unsigned char finalByte;
+  Key key;
+};
+
+constexpr EditingFunctionKey kEditingFunctionKeys[] = {
+    {4, 'h', Key::named(SpecialKey::insert)},
+    {4, 'l', Key::named(SpecialKey::insert, kShift)},
+    {-1, 'L', Key::named(SpecialKey::insert, kCtrl)},
+    {-1, 'P', Key::named(SpecialKey::del)},
+    {2, 'K', Key::named(SpecialKey::del, kShift)},
+    {-1, 'M', Key::named(SpecialKey::del, kCtrl)},
+    {-1, 'J', Key::named(SpecialKey::end, kCtrl)},
+    {-1, 'K', Key::named(SpecialKey::end, kShift)},
+    {2, 'J', Key::named(SpecialKey::home, kShift)},
+};
+
+std::optional<Key> editingFunctionKey(const Parameters& p, unsigned char finalByte) {
+  if (p.count > 1) return std::nullopt;
+  const int parameter = p.count == 0 ? -1 : p.value[0];
+  for (const EditingFunctionKey& k : kEditingFunctionKeys) {
+    if (k.finalByte == finalByte && k.parameter == parameter) return k.key;
+  }
+  return std::nullopt;
+}
+
 Key csiKey(const Parameters& p, unsigned char finalByte) {
   const int first = p.value[0];
+  if (std::optional<Key> key = editingFunctionKey(p, finalByte)) return *key;
   if (const NumberedKeySuffix* suffix = numberedKeySuffix(finalByte)) {
     if (p.count == 0) return unknown();
     int mods = suffix->modifiers;
@@ -268,6 +307,13 @@ Extent findExtent(std::string_view bytes, bool timedOut) {
   return {Kind::whole, i + 1, parametersEnd};
 }
 
+// A control sequence with a private marker first ('<' to '?'): a report or
+// a reply (device attributes, say), never a key.
+bool isReport(std::string_view bytes) {
+  return byteAt(bytes, 1) == kCsiIntroducer && bytes.size() > 2 && byteAt(bytes, 2) >= '<' &&
+         byteAt(bytes, 2) <= '?';
+}
+
 // A whole sequence as a key. One with intermediate bytes, or with parameters
 // that are not one or two plain numbers, is an unknown key.
 Key interpretSequence(std::string_view bytes, const Extent& extent) {
@@ -290,8 +336,35 @@ Step decodeSequence(std::string_view bytes, bool timedOut) {
     case Extent::Kind::needMore: return more();
     case Extent::Kind::alone: return take(2, altCharacter(introducer));
     case Extent::Kind::cut: return take(extent.length, unknown());
-    case Extent::Kind::whole: return take(extent.length, interpretSequence(bytes, extent));
+    case Extent::Kind::whole:
+      if (isReport(bytes)) return reply(extent.length);
+      return take(extent.length, interpretSequence(bytes, extent));
   }
+  return more();
+}
+
+bool startsControlString(std::string_view bytes) {
+  return bytes.size() >= 2 && byteAt(bytes, 0) == kEscape &&
+         (byteAt(bytes, 1) == kDcsIntroducer || byteAt(bytes, 1) == kOscIntroducer);
+}
+
+// A DCS or OSC string, the form of the replies to DECRQSS and OSC 12: up to
+// its terminator a reply. A byte that no reply holds (a control byte, an
+// Escape of another sequence) or a string too long for one breaks it off:
+// the two bytes are then Alt+P or Alt+], and the bytes behind them keys.
+Step decodeControlString(std::string_view bytes, bool timedOut) {
+  const Key alone = altCharacter(byteAt(bytes, 1));
+  const std::size_t limit = std::min(bytes.size(), kLongestSequence);
+  for (std::size_t i = 2; i < limit; ++i) {
+    const unsigned char c = byteAt(bytes, i);
+    if (c == kBellByte) return reply(i + 1);
+    if (c == kEscape) {
+      if (i + 1 == bytes.size()) return timedOut ? take(2, alone) : more();
+      return byteAt(bytes, i + 1) == kStringTerminator ? reply(i + 2) : take(2, alone);
+    }
+    if (c < 0x20 || c > 0x7E) return take(2, alone);
+  }
+  if (limit == kLongestSequence || timedOut) return take(2, alone);
   return more();
 }
 
@@ -319,6 +392,7 @@ Step withAlt(Step step) {
 Step decodeEscape(std::string_view bytes, bool timedOut) {
   if (bytes.size() == 1) return timedOut ? take(1, keys::kEsc) : more();
   if (startsSequence(bytes)) return decodeSequence(bytes, timedOut);
+  if (startsControlString(bytes)) return decodeControlString(bytes, timedOut);
   if (byteAt(bytes, 1) != kEscape) return withAlt(decodeAt(bytes.substr(1), timedOut));
   if (bytes.size() == 2) return timedOut ? take(1, keys::kEsc) : more();
   if (!startsSequence(bytes.substr(1))) return take(1, keys::kEsc);
@@ -356,12 +430,22 @@ std::optional<Key> KeyDecoder::next() {
     ready_.pop_front();
     return key;
   }
-  const std::string_view bytes = unread();
-  if (bytes.empty()) return std::nullopt;
-  const Step step = decodeAt(bytes, false);
-  if (step.needMore) return std::nullopt;
-  start_ += step.length;
-  return step.key;
+  for (;;) {
+    const std::string_view bytes = unread();
+    if (bytes.empty()) return std::nullopt;
+    const Step step = decodeAt(bytes, false);
+    if (step.needMore) return std::nullopt;
+    start_ += step.length;
+    if (!step.reply) return step.key;
+    replies_.emplace_back(bytes.substr(0, step.length));
+  }
+}
+
+std::optional<std::string> KeyDecoder::takeReply() {
+  if (replies_.empty()) return std::nullopt;
+  std::string bytes = std::move(replies_.front());
+  replies_.pop_front();
+  return bytes;
 }
 
 bool KeyDecoder::incomplete() const {
@@ -378,7 +462,8 @@ void KeyDecoder::timeOut() {
   std::string_view bytes = unread();
   while (!bytes.empty()) {
     const Step step = decodeAt(bytes, true);
-    ready_.push_back(step.key);
+    if (step.reply) replies_.emplace_back(bytes.substr(0, step.length));
+    else ready_.push_back(step.key);
     bytes.remove_prefix(step.length);
   }
   held_.clear();

@@ -1,6 +1,8 @@
 // Turns the bytes a terminal sends into PC keys: escape sequences of xterm,
-// VTE, tmux/screen and the Linux console, Alt as an Escape prefix, and UTF-8
-// characters as their code page 437 codes.
+// VTE, rxvt, st, tmux/screen and the Linux console, Alt as an Escape prefix,
+// and UTF-8 characters as their code page 437 codes. The terminal's replies
+// to queries (device attributes, DCS and OSC strings) are cut out of the
+// keys and kept apart.
 #pragma once
 
 #include <cstddef>
@@ -26,15 +28,19 @@ class KeyDecoder {
   // is room for and returns how many.
   std::size_t feed(std::string_view bytes);
   std::size_t room() const { return kCapacity - (held_.size() - start_); }
-  // The next complete key, if one is held.
+  // The next complete key, if one is held. Replies met on the way are kept
+  // for takeReply.
   std::optional<Key> next();
+  // The next reply of the terminal (its bytes, introducer to terminator).
+  std::optional<std::string> takeReply();
   // True when the bytes held could still be the start of a longer sequence
   // (a lone Escape, say): the reader waits a short time for more.
   bool incomplete() const;
   // No further byte came within that time: take the held bytes as they stand
-  // (a lone Escape becomes the Esc key). Afterwards nothing is held back.
+  // (a lone Escape becomes the Esc key, a reply cut short keys).
+  // Afterwards nothing is held back.
   void timeOut();
-  // Forget everything held.
+  // Forget every key held (replies found stay).
   void clear();
 
  private:
@@ -43,6 +49,7 @@ class KeyDecoder {
   std::string held_;       // bytes fed and not yet decoded, from start_ on (at most kCapacity)
   std::size_t start_ = 0;
   std::deque<Key> ready_;  // keys decoded by timeOut, taken before held_
+  std::deque<std::string> replies_;
 };
 
 }  // namespace torvex

@@ -4,6 +4,7 @@
 
 #include "console/program_end.h"
 #include "platform/signals.h"
+#include "platform/waiting.h"
 
 namespace torvex {
 
@@ -11,6 +12,9 @@ namespace {
 // How long a stop waits for the terminal to take the bytes that put it back:
 // a stop takes effect at once, even while the terminal takes no output.
 constexpr int kStopGiveUpMs = 100;
+// Replies that have not come this long after the queries are not awaited
+// any longer (a terminal that answers none of them).
+constexpr int kReplyWaitMs = 1500;
 }  // namespace
 
 void Session::start() {
@@ -21,6 +25,29 @@ void Session::start() {
   if (display_) display_->whileWaiting(stopIfAsked);
   terminal_.enterRawMode();
   takeSize();
+  if (renderer_ && terminal_.isLinuxConsole()) renderer_->onLinuxConsole();
+  askTerminal();
+}
+
+void Session::askTerminal() {
+  if (!display_ || !terminal_.answersReachKeyboard()) return;
+  display_->write(TerminalReplies::queries());
+  askedAtMs_ = monotonicMs();
+}
+
+void Session::takeReply(std::string_view reply) {
+  const bool paint = terminal_.replies().take(reply);
+  terminal_.prepareCrashRestore();
+  if (!paint || !renderer_) return;
+  renderer_->paintBlanks();
+  renderer_->redrawAll(screen_);
+  display_->flush();
+}
+
+int Session::replyWaitMs() {
+  if (askedAtMs_ < 0 || terminal_.replies().allAnswered()) return 0;
+  long long left = askedAtMs_ + kReplyWaitMs - monotonicMs();
+  return left > 0 ? static_cast<int>(left) : 0;
 }
 
 void Session::takeSize() {
@@ -76,9 +103,18 @@ void Session::redrawIfPending() {
   }
 }
 
+// The function-key row leaves the terminal at every ending and stop, also
+// where no present follows the console's end (a signal) or none comes (a
+// stop); the screen keeps it for a continue.
 void Session::restoreTerminal(int giveUpMs) {
-  CursorPosition cursor = renderer_ ? renderer_->shownCursor(screen_) : CursorPosition{1, 1};
-  terminal_.restore(cursor.row, cursor.column, giveUpMs);
+  if (!renderer_) {
+    terminal_.restore(1, 1, giveUpMs);
+    return;
+  }
+  Screen left = screen_;
+  if (left.keyRowShown) left.blank(kRows, kRows);
+  CursorPosition cursor = renderer_->shownCursor(screen_);
+  terminal_.restore(cursor.row, cursor.column, giveUpMs, renderer_->lastRowDrawn(left));
 }
 
 RunOutcome Session::finish(RunOutcome outcome) {

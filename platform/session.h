@@ -20,10 +20,15 @@ class Session : public WaitHooks {
       : screen_(screen), terminal_(terminal), standardOutput_(standardOutput),
         display_(display), renderer_(renderer) {}
 
-  // Raw mode and the size; from here a stop acts even while output waits.
+  // Raw mode and the terminal's size; the queries to the terminal, when its
+  // replies can reach torvex, go out with the first picture. From here a
+  // stop acts even while output waits.
   void start();
   void beforeWait() override;
   void actOnSignals() override;
+  // GNU screen found: the picture is drawn again with its blanks painted.
+  void takeReply(std::string_view reply) override;
+  int replyWaitMs() override;
   // After the run: the last picture and the held output written, the
   // terminal put back. An ending met on the way joins the outcome.
   RunOutcome finish(RunOutcome outcome);
@@ -33,6 +38,7 @@ class Session : public WaitHooks {
   void redrawIfPending();
   void takeSize();
   void restoreTerminal(int giveUpMs);
+  void askTerminal();
 
   Screen& screen_;
   Terminal& terminal_;
@@ -40,6 +46,7 @@ class Session : public WaitHooks {
   FdSink* display_;
   TerminalRenderer* renderer_;
   bool redrawPending_ = false;  // the terminal was in other hands
+  long long askedAtMs_ = -1;    // when the queries went out; -1: never
 };
 
 }  // namespace torvex

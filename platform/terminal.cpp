@@ -1,7 +1,11 @@
 #include "platform/terminal.h"
 
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/kd.h>
+#endif
 
 #include <string>
 
@@ -11,30 +15,60 @@
 
 namespace torvex {
 
-namespace {
-
-// What puts the display back after a crash, prepared at start: the modes
-// reset as at the end, the cursor kept where it is around the reset of the
-// scroll region, which moves it home.
-std::string crashRestore() {
-  std::string bytes(sequence::kSaveCursor);
-  bytes += sequence::kWholeScreenScrolls;
-  bytes += sequence::kRestoreCursor;
-  for (const sequence::Setting& mode : sequence::kModes) bytes += mode.reset;
-  bytes += sequence::kTextAttributes.reset;
-  return bytes;
-}
-
-}  // namespace
-
-Terminal::Terminal(int keyboardFd, int displayFd) : keyboardFd_(keyboardFd), displayFd_(displayFd) {
-  crash_restore::prepareDisplay(displayFd, crashRestore());
-}
-
 TerminalSize terminalSize(int fd) {
   winsize size{};
   if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return kFallbackSize;
   return {size.ws_row, size.ws_col};
+}
+
+namespace {
+
+// Only a virtual console of Linux answers the keyboard type request.
+bool linuxConsoleOn(int fd) {
+#ifdef KDGKBTYPE
+  char type = 0;
+  return fd >= 0 && ioctl(fd, KDGKBTYPE, &type) == 0;
+#else
+  (void)fd;
+  return false;
+#endif
+}
+
+bool sameDevice(int a, int b) {
+  struct stat first {}, second {};
+  return fstat(a, &first) == 0 && fstat(b, &second) == 0 && first.st_rdev == second.st_rdev;
+}
+
+}  // namespace
+
+Terminal::Terminal(int keyboardFd, int displayFd)
+    : keyboardFd_(keyboardFd), displayFd_(displayFd), linuxConsole_(linuxConsoleOn(displayFd)) {
+  prepareCrashRestore();
+}
+
+// The modes torvex runs in and the attributes, back as the terminal had them
+// or to its defaults.
+std::string Terminal::modeResets() const {
+  std::string bytes;
+  for (const sequence::Setting& mode : sequence::kModes) {
+    if (mode.onLinuxConsole || !linuxConsole_) bytes += replies_.reset(mode);
+  }
+  bytes += sequence::kTextAttributes.reset;
+  return bytes;
+}
+
+// For a crash the cursor stays where it is: it is saved around the reset of
+// the scroll region, which moves it home.
+void Terminal::prepareCrashRestore() {
+  std::string bytes(sequence::kSaveCursor);
+  bytes += sequence::kWholeScreenScrolls;
+  bytes += sequence::kRestoreCursor;
+  bytes += modeResets();
+  crash_restore::prepareDisplay(displayFd_, bytes);
+}
+
+bool Terminal::answersReachKeyboard() const {
+  return keyboardFd_ >= 0 && displayFd_ >= 0 && !linuxConsole_ && sameDevice(keyboardFd_, displayFd_);
 }
 
 void Terminal::enterRawMode() {
@@ -57,16 +91,16 @@ void Terminal::enterRawMode() {
   raw_ = true;
 }
 
-void Terminal::restore(int row, int column, int giveUpMs) {
+void Terminal::restore(int row, int column, int giveUpMs, std::string_view before) {
   crash_restore::disarm();
   if (raw_ && savedValid_) tcsetattr(keyboardFd_, TCSANOW, &saved_);
   raw_ = false;
   if (displayFd_ >= 0) {
-    // The scroll region first: setting it homes the cursor.
-    std::string bytes(sequence::kWholeScreenScrolls);
+    // The scroll region before the cursor: setting it homes the cursor.
+    std::string bytes(before);
+    bytes += sequence::kWholeScreenScrolls;
     bytes += sequence::cursorPosition(row, column);
-    for (const sequence::Setting& mode : sequence::kModes) bytes += mode.reset;
-    bytes += sequence::kTextAttributes.reset;
+    bytes += modeResets();
     writeWithin(displayFd_, bytes, giveUpMs);
   }
 }

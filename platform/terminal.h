@@ -4,7 +4,11 @@
 
 #include <termios.h>
 
+#include <string>
+#include <string_view>
+
 #include "console/screen.h"
+#include "platform/terminal_replies.h"
 
 namespace torvex {
 
@@ -30,11 +34,23 @@ class Terminal {
   // signal keys, no flow control, no CR to LF. Saves the settings found
   // the first time. From here on a crash puts the terminal back.
   void enterRawMode();
-  // The saved settings, then scroll region, the modes torvex runs in and the
-  // attributes back to the terminal's defaults, the cursor at (row, column).
-  // The screen content stays. Gives up on the bytes after `giveUpMs` when the
-  // terminal does not take them.
-  void restore(int row, int column, int giveUpMs);
+  // The saved settings; then `before` (the last row blanked, say), the scroll
+  // region, the modes torvex runs in and the attributes back as the terminal
+  // had them or to its defaults, the cursor at (row, column). The screen
+  // content stays. Gives up on the bytes after `giveUpMs` when the terminal
+  // does not take them.
+  void restore(int row, int column, int giveUpMs, std::string_view before = {});
+  // After a reply of the terminal: what a crash puts back follows what it
+  // told.
+  void prepareCrashRestore();
+
+  // The Linux console: the modes it does not take are left alone there.
+  bool isLinuxConsole() const { return linuxConsole_; }
+  // Whether the terminal's answers to queries reach torvex: the keys come
+  // from the terminal the picture goes to (not the Linux console, which
+  // answers none of them).
+  bool answersReachKeyboard() const;
+  TerminalReplies& replies() { return replies_; }
 
  private:
   int keyboardFd_;
@@ -42,6 +58,10 @@ class Terminal {
   termios saved_{};
   bool savedValid_ = false;
   bool raw_ = false;
+  bool linuxConsole_ = false;
+  TerminalReplies replies_;
+
+  std::string modeResets() const;
 };
 
 }  // namespace torvex

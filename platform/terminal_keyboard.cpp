@@ -6,6 +6,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <string>
 #include <string_view>
 
 #include "console/program_end.h"
@@ -21,7 +23,12 @@ std::optional<Key> TerminalKeyboard::decoded() {
   std::optional<Key> key;
   std::swap(key, ahead_);
   if (!key) key = decoder_.next();
+  passReplies();
   return key;
+}
+
+void TerminalKeyboard::passReplies() {
+  while (std::optional<std::string> reply = decoder_.takeReply()) hooks_.takeReply(*reply);
 }
 
 // Feeds what the terminal sends within `timeoutMs` (-1: waits for it) to the
@@ -57,7 +64,8 @@ Key TerminalKeyboard::waitKey() {
     if (std::optional<Key> key = decoded()) return *key;
     if (!decoder_.incomplete()) {
       readSome(-1);
-    } else if (!readSome(kEscapeTimeoutMs)) {
+    } else if (!readSome(std::max(kEscapeTimeoutMs, hooks_.replyWaitMs())) &&
+               hooks_.replyWaitMs() == 0) {
       decoder_.timeOut();
     }
   }
@@ -65,8 +73,8 @@ Key TerminalKeyboard::waitKey() {
 
 // Reads only when no key is decoded yet.
 bool TerminalKeyboard::keyWaiting() {
-  if (!ahead_) ahead_ = decoder_.next();
-  while (!ahead_ && readSome(0)) ahead_ = decoder_.next();
+  if (!ahead_) ahead_ = decoded();
+  while (!ahead_ && readSome(0)) ahead_ = decoded();
   return ahead_.has_value();
 }
 

@@ -1,8 +1,10 @@
 // Keys from the terminal on standard input, in raw mode: the bytes the
 // terminal sends decoded into PC keys. A lone Escape waits 25 ms for the
-// rest of a sequence. A terminal that goes away ends the run as a hang-up.
-// It reads only when no decoded key is left and no more than the decoder has
-// room for, so a paste of any length waits in the terminal's buffer.
+// rest of a sequence, and as long as the terminal's replies are awaited
+// while they are. Replies go to the hooks, never into the keys. A terminal
+// that goes away ends the run as a hang-up. It reads only when no decoded
+// key is left and no more than the decoder has room for, so a paste of any
+// length waits in the terminal's buffer.
 #pragma once
 
 #include <optional>
@@ -25,6 +27,7 @@ class TerminalKeyboard : public Keyboard {
 
  private:
   std::optional<Key> decoded();
+  void passReplies();
   bool readSome(int timeoutMs);
 
   int fd_;

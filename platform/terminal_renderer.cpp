@@ -104,16 +104,34 @@ CursorPosition TerminalRenderer::shownCursor(const Screen& screen) const {
   return {row, column};
 }
 
+void TerminalRenderer::paintBlanks() {
+  paintsBlanks_ = true;
+  shownCellsKnown_ = false;
+}
+
+std::string TerminalRenderer::lastRowDrawn(const Screen& screen) {
+  const int row = kRows - rowsAbove_;
+  if (!shownCellsKnown_ || row < 1 || row > shownRows_) return {};
+  std::string bytes;
+  std::swap(bytes, unsent_);
+  drawRow(screen, row);
+  std::swap(bytes, unsent_);
+  cursorRow_ = cursorColumn_ = 0;
+  return bytes;
+}
+
 // The terminal's modes as this renderer needs them, and an empty picture.
 void TerminalRenderer::startOver() {
   emit(sequence::kTextAttributes.set);
-  for (const sequence::Setting& mode : sequence::kModes) emit(mode.set);
+  for (const sequence::Setting& mode : sequence::kModes) {
+    if (mode.onLinuxConsole || !linuxConsole_) emit(mode.set);
+  }
   cursorVisible_ = State::off;
   blockCursor_ = State::unknown;
   scrollTop_ = scrollBottom_ = 0;
   if (shownRows_ >= 2) setScrollRegion(1, std::min(kTextRows, shownRows_));
   emit(sequence::kEraseScreen);
-  shownCells_.fill(' ');
+  shownCells_.fill(erased());
   shownCellsKnown_ = true;
   cursorRow_ = cursorColumn_ = 0;
 }
@@ -144,7 +162,7 @@ void TerminalRenderer::replayBandChanges(const Screen& screen) {
     if (change.kind == BandChange::Kind::scrollUp) {
       if (i < changes.size() && blanks(changes[i], change)) continue;
       scrollBand(top, bottom, static_cast<int>(count));
-    } else if (i < changes.size() || erasingPays(screen, top, bottom)) {
+    } else if (!paintsBlanks_ && (i < changes.size() || erasingPays(screen, top, bottom))) {
       blankBand(top, bottom);
     }
   }
@@ -165,7 +183,7 @@ void TerminalRenderer::scrollBand(int top, int bottom, int count) {
   auto first = shownCells_.begin() + (top - 1) * kColumns;
   auto last = shownCells_.begin() + bottom * kColumns;
   std::copy(first + count * kColumns, last, first);
-  std::fill(last - count * kColumns, last, ' ');
+  std::fill(last - count * kColumns, last, erased());
 }
 
 // The last blank of a present is worth erasing only when the band's cells
@@ -186,8 +204,15 @@ bool TerminalRenderer::erasingPays(const Screen& screen, int top, int bottom) {
 
 // Chooses the erase that blanks the band in fewest bytes, using rows that are
 // blank already above or below it.
+// Where erasing leaves the terminal's default colours, the band's cells are
+// only marked to be painted.
 void TerminalRenderer::blankBand(int top, int bottom) {
   if (shownBlank(top, bottom)) return;
+  if (paintsBlanks_) {
+    std::fill(shownCells_.begin() + (top - 1) * kColumns, shownCells_.begin() + bottom * kColumns,
+              kUnpainted);
+    return;
+  }
   bool blankAbove = shownBlank(1, top - 1);
   bool blankBelow = shownBlank(bottom + 1, shownRows_);
   if (blankAbove && blankBelow) {
@@ -217,23 +242,28 @@ void TerminalRenderer::setScrollRegion(int top, int bottom) {
 }
 
 void TerminalRenderer::drawDifferences(const Screen& screen) {
-  for (int row = 1; row <= shownRows_; ++row) {
-    int end = blankTail(screen, row);
-    for (int column = 1; column < end; ++column) {
-      std::uint8_t code = screen.cell(row + rowsAbove_, column).code;
-      if (shownCell(row, column) != code) writeCell(row, column, code);
-    }
-    if (end <= shownColumns_) {
-      moveTo(row, end);
-      emit(sequence::kEraseToLineEnd);
-      std::fill(&shownCell(row, end), &shownCell(row, shownColumns_) + 1, ' ');
-    }
+  for (int row = 1; row <= shownRows_; ++row) drawRow(screen, row);
+}
+
+// One row of the terminal: the screen's row `row` below the rows above it.
+void TerminalRenderer::drawRow(const Screen& screen, int row) {
+  int end = blankTail(screen, row);
+  for (int column = 1; column < end; ++column) {
+    std::uint8_t code = screen.cell(row + rowsAbove_, column).code;
+    if (shownCell(row, column) != code) writeCell(row, column, code);
+  }
+  if (end <= shownColumns_) {
+    moveTo(row, end);
+    emit(sequence::kEraseToLineEnd);
+    std::fill(&shownCell(row, end), &shownCell(row, shownColumns_) + 1, ' ');
   }
 }
 
 // Where the row's trailing blanks begin when it pays to erase them with one
-// erase to the end of the line; past the last column when it does not.
+// erase to the end of the line; past the last column when it does not (or
+// when erased cells would not be black).
 int TerminalRenderer::blankTail(const Screen& screen, int row) {
+  if (paintsBlanks_) return shownColumns_ + 1;
   int start = shownColumns_ + 1;
   while (start > 1 && screen.cell(row + rowsAbove_, start - 1).code == ' ') --start;
   while (start <= shownColumns_ && shownCell(row, start) == ' ') ++start;
@@ -288,7 +318,7 @@ bool TerminalRenderer::nextLineStaysInPlace() const {
 std::string TerminalRenderer::horizontalMove(int row, int from, int to) const {
   auto forward = [&](int start) {
     std::string skip = sequence::cursorForward(to - start);
-    if (to - start > kMostStepMoves) return skip;
+    if (to - start > kMostStepMoves || !shownAsDrawn(row, start, to)) return skip;
     return shorter(skip, rewrite(row, start, to));
   };
   std::string best(1, sequence::kCarriageReturn);
@@ -305,12 +335,20 @@ std::string TerminalRenderer::horizontalMove(int row, int from, int to) const {
   return best;
 }
 
+// Whether the cells from..to-1 of the row show characters that are known.
+bool TerminalRenderer::shownAsDrawn(int row, int from, int to) const {
+  for (int column = from; column < to; ++column) {
+    if (shownCell(row, column) == kUnpainted) return false;
+  }
+  return true;
+}
+
 // The cells from..to-1 of the row as the terminal shows them already, so
 // writing them moves the cursor without changing the picture.
 std::string TerminalRenderer::rewrite(int row, int from, int to) const {
   std::string bytes;
   for (int column = from; column < to; ++column) {
-    bytes += cp437Glyph(shownCell(row, column));
+    bytes += cp437Glyph(static_cast<std::uint8_t>(shownCell(row, column)));
   }
   return bytes;
 }

@@ -30,11 +30,32 @@ class TerminalRenderer {
   // in column 80, and the position is kept inside the terminal.
   CursorPosition shownCursor(const Screen& screen) const;
 
+  // The terminal fills erased and scrolled-in cells with its own default
+  // colours, not the current background (GNU screen): from now on blank
+  // cells are painted with blanks in the text attribute instead of erased or
+  // skipped. The next present draws the whole picture.
+  void paintBlanks();
+  // The terminal is the Linux console: the modes it does not take are not set.
+  void onLinuxConsole() { linuxConsole_ = true; }
+  // The bytes that draw the screen's last row (where the function-key row
+  // stands) as `screen` has it, where the terminal shows it otherwise: for an
+  // ending or a stop that makes no present. The cursor counts as unknown
+  // afterwards.
+  std::string lastRowDrawn(const Screen& screen);
+
  private:
   enum class State : std::uint8_t { unknown, off, on };
+  // A character code, or kUnpainted.
+  using ShownCell = std::uint16_t;
+  // A cell the terminal erased in its default colours, or whose content is
+  // not known: it differs from every character, so it gets drawn.
+  static constexpr ShownCell kUnpainted = 0x100;
 
-  std::uint8_t& shownCell(int row, int column) { return shownCells_[(row - 1) * kColumns + column - 1]; }
-  std::uint8_t shownCell(int row, int column) const { return shownCells_[(row - 1) * kColumns + column - 1]; }
+  ShownCell& shownCell(int row, int column) { return shownCells_[(row - 1) * kColumns + column - 1]; }
+  ShownCell shownCell(int row, int column) const { return shownCells_[(row - 1) * kColumns + column - 1]; }
+  // What an erase or a scroll leaves in the cells it blanks.
+  ShownCell erased() const { return paintsBlanks_ ? kUnpainted : ShownCell{' '}; }
+  bool shownAsDrawn(int row, int from, int to) const;
   bool shownBlank(int top, int bottom);
   void startOver();
   void replayBandChanges(const Screen& screen);
@@ -43,6 +64,7 @@ class TerminalRenderer {
   void blankBand(int top, int bottom);
   void setScrollRegion(int top, int bottom);
   void drawDifferences(const Screen& screen);
+  void drawRow(const Screen& screen, int row);
   int blankTail(const Screen& screen, int row);
   void writeCell(int row, int column, std::uint8_t code);
   void moveTo(int row, int column);
@@ -62,7 +84,7 @@ class TerminalRenderer {
   int shownColumns_;
   // The terminal's cells as this renderer last drew them, for rows and
   // columns 1..shownRows_/shownColumns_; meaningless unless shownCellsKnown_.
-  std::array<std::uint8_t, kRows * kColumns> shownCells_{};
+  std::array<ShownCell, kRows * kColumns> shownCells_{};
   bool shownCellsKnown_ = false;
   int cursorRow_ = 0;     // the terminal's cursor; 0 while unknown
   int cursorColumn_ = 0;
@@ -71,6 +93,8 @@ class TerminalRenderer {
   int rowsAbove_ = 0;     // screen rows above the terminal's first row
   State cursorVisible_ = State::unknown;
   State blockCursor_ = State::unknown;  // on: the insert shape; off: the normal one
+  bool paintsBlanks_ = false;
+  bool linuxConsole_ = false;
 };
 
 }  // namespace torvex

@@ -1,6 +1,8 @@
 // What a keyboard asks of the rest of the platform around its waits.
 #pragma once
 
+#include <string_view>
+
 namespace torvex {
 
 class WaitHooks {
@@ -11,6 +13,11 @@ class WaitHooks {
   // Acts on the signals that came: throws SignalEnding for an ending one,
   // stops and continues, redraws after a resize.
   virtual void actOnSignals() = 0;
+  // A reply of the terminal to a query, found among the keys.
+  virtual void takeReply(std::string_view) {}
+  // How many milliseconds more the terminal's replies are awaited (0: none).
+  // Meanwhile bytes that may begin a reply wait for the rest of it.
+  virtual int replyWaitMs() { return 0; }
 };
 
 }  // namespace torvex

@@ -63,19 +63,28 @@ TEST(ExtendedArithmeticTest, StoreRoundsOnceToNearestAtTheTopOfTheRange) {
   EXPECT_EQ(failureOf([&] { store(-(max + halfUlp), kHere); }), "Overflow");
 }
 
-TEST(ExtendedArithmeticTest, StoreKeepsSubnormals) {
+TEST(ExtendedArithmeticTest, StoreGivesSubnormalsFromTheSmallestUpAndPositiveZeroBelow) {
   struct Case {
     Extended value;
     float stored;
   };
   const Case cases[] = {
-      {0x1p-149L, 0x1p-149f},
-      {0x1.8p-149L, 0x1p-148f},       // a tie goes to even
+      {0x1p-149L, 0x1p-149f},  // the smallest subnormal itself
+      {0x1.0000000000000002p-149L, 0x1p-149f},
+      {0x1.fffffffffffffffep-150L, 0},  // the nearest below it
       {0x1.7fffp-149L, 0x1p-149f},
-      {0x1p-150L, 0},                  // a tie with zero
-      {0x1.0001p-150L, 0x1p-149f},
+      {0x1.8p-149L, 0x1p-148f},  // ties go to even: up from 1 ...
+      {0x2.8p-149L, 0x1p-148f},  // ... and down from 3
+      {0x1.0001p-150L, 0},        // nearer 2^-149 than 0, but below it
+      {0x1p-150L, 0},
       {0x1p-200L, 0},
+      {-0x1.0001p-150L, 0},       // the sign dropped: +0
+      {-0x1.fffffffffffffffep-150L, 0},
+      {-0x1p-149L, -0x1p-149f},   // a negative subnormal keeps its sign
+      {-0x1.8p-149L, -0x1p-148f},
+      {-0.0L, 0},                 // never -0
       {0x1.fffffcp-127L, 0x1.fffffcp-127f},  // the largest subnormal
+      {-0x1.fffffcp-127L, -0x1.fffffcp-127f},
   };
   for (const Case& c : cases) {
     float stored = store(c.value, kHere);

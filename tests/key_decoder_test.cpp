@@ -40,21 +40,28 @@ std::vector<Key> drain(KeyDecoder& decoder) {
 }
 
 // Feeds `bytes` in pieces of the given sizes (the rest in one last piece),
-// taking the keys after each, then times out.
-std::vector<Key> decodeInPieces(const std::string& bytes, const std::vector<std::size_t>& sizes) {
+// taking the keys after each, then times out. The terminal's replies found
+// go to `replies` when given.
+std::vector<Key> decodeInPieces(const std::string& bytes, const std::vector<std::size_t>& sizes,
+                                std::vector<std::string>* replies = nullptr) {
   KeyDecoder decoder;
   std::vector<Key> keys;
+  auto take = [&] {
+    for (const Key& k : drain(decoder)) keys.push_back(k);
+    while (std::optional<std::string> reply = decoder.takeReply())
+      if (replies) replies->push_back(*reply);
+  };
   std::size_t at = 0;
   for (std::size_t size : sizes) {
     decoder.feed(std::string_view(bytes).substr(at, size));
     at = std::min(bytes.size(), at + size);
-    for (const Key& k : drain(decoder)) keys.push_back(k);
+    take();
   }
   decoder.feed(std::string_view(bytes).substr(at));
-  for (const Key& k : drain(decoder)) keys.push_back(k);
+  take();
   decoder.timeOut();
   EXPECT_FALSE(decoder.incomplete());
-  for (const Key& k : drain(decoder)) keys.push_back(k);
+  take();
   return keys;
 }
 
@@ -154,10 +161,33 @@ const Case kCases[] = {
     {"rxvt Ctrl+Right", "\x1bOc", {key(SpecialKey::right, kCtrl)}},
     {"rxvt Alt+Up", "\x1b\x1b[A", {key(SpecialKey::up, kAlt)}},
     {"Alt+F1 by Escape prefix", "\x1b\x1bOP", {fn(1, kAlt)}},
-    // Application keypad.
+    // Application keypad: what the main keyboard types.
     {"keypad Enter", "\x1bOM", {ch(13)}},
-    {"keypad digits", "\x1bOp\x1bOy", {ch('0'), ch('9')}},
-    {"keypad minus", "\x1bOm", {ch('-')}},
+    {"keypad digits", "\x1bOp\x1bOq\x1bOr\x1bOs\x1bOt\x1bOu\x1bOv\x1bOw\x1bOx\x1bOy",
+     {ch('0'), ch('1'), ch('2'), ch('3'), ch('4'), ch('5'), ch('6'), ch('7'), ch('8'), ch('9')}},
+    {"keypad point and separator", "\x1bOn\x1bOl", {ch('.'), ch(',')}},
+    {"keypad operators", "\x1bOk\x1bOm\x1bOj\x1bOo\x1bOX",
+     {ch('+'), ch('-'), ch('*'), ch('/'), ch('=')}},
+    // st 0.9 outside keypad transmit mode: editing functions for keys.
+    {"st Ins", "\x1b[4h", {key(SpecialKey::insert)}},
+    {"st Shift+Ins", "\x1b[4l", {key(SpecialKey::insert, kShift)}},
+    {"st Ctrl+Ins", "\x1b[L", {key(SpecialKey::insert, kCtrl)}},
+    {"st Del", "\x1b[P", {key(SpecialKey::del)}},
+    {"st Shift+Del", "\x1b[2K", {key(SpecialKey::del, kShift)}},
+    {"st Ctrl+Del", "\x1b[M", {key(SpecialKey::del, kCtrl)}},
+    {"st Ctrl+End", "\x1b[J", {key(SpecialKey::end, kCtrl)}},
+    {"st Shift+End", "\x1b[K", {key(SpecialKey::end, kShift)}},
+    {"st Shift+Home", "\x1b[2J", {key(SpecialKey::home, kShift)}},
+    {"st Home and Ctrl+Home", "\x1b[H", {key(SpecialKey::home)}},
+    // st 0.9 in keypad transmit mode: the standard forms.
+    {"st Ins in transmit mode", "\x1b[2~", {key(SpecialKey::insert)}},
+    {"st Ctrl+Ins in transmit mode", "\x1b[2;5~", {key(SpecialKey::insert, kCtrl)}},
+    {"st Ctrl+Del in transmit mode", "\x1b[3;5~", {key(SpecialKey::del, kCtrl)}},
+    {"st Home in transmit mode", "\x1b[1~", {key(SpecialKey::home)}},
+    {"st Shift+Home in transmit mode", "\x1b[1;2H", {key(SpecialKey::home, kShift)}},
+    {"st Shift+End in transmit mode", "\x1b[1;2F", {key(SpecialKey::end, kShift)}},
+    {"keypad 5 without Num Lock", "\x1b[E", {kUnknown}},
+    {"F1 with a modifier is still CSI P", "\x1b[1;5P", {fn(1, kCtrl)}},
     // Alt as an Escape prefix, and the lone Escape.
     {"lone Escape", "\x1b", {kEsc}},
     {"Alt+a", "\x1b" "a", {alt('a')}},
@@ -180,8 +210,8 @@ const Case kCases[] = {
     {"bracketed paste end", "\x1b[201~", {kUnknown}},
     {"unused tilde number", "\x1b[99~x", {kUnknown, ch('x')}},
     {"F13 of rxvt", "\x1b[25~", {kUnknown}},
-    {"device attributes", "\x1b[?1;2c", {kUnknown}},
-    {"SGR mouse report", "\x1b[<0;10;20M", {kUnknown}},
+    {"device attributes are no key", "\x1b[?1;2c", {}},
+    {"SGR mouse report is no key", "\x1b[<0;10;20M", {}},
     {"modifyOtherKeys", "\x1b[27;5;13~", {kUnknown}},
     {"CSI u", "\x1b[13;5u", {kUnknown}},
     {"focus in", "\x1b[I", {kUnknown}},
@@ -233,6 +263,53 @@ TEST(KeyDecoder, SequencesSplitAnywhere) {
       EXPECT_EQ(decodeInPieces(c.bytes, {split}), c.keys) << c.what << ", split at " << split;
 }
 
+struct ReplyCase {
+  const char* what;
+  std::string bytes;
+  std::vector<Key> keys;
+  std::vector<std::string> replies;
+};
+
+const std::string kLongString = "\x1bP" + std::string(70, 'a') + "\x1b\\";
+
+const ReplyCase kReplyCases[] = {
+    {"DECRQSS", "\x1bP1$r2 q\x1b\\", {}, {"\x1bP1$r2 q\x1b\\"}},
+    {"OSC 12 ended by BEL", "\x1b]12;rgb:cccc/cccc/cccc\a", {}, {"\x1b]12;rgb:cccc/cccc/cccc\a"}},
+    {"OSC 12 ended by ST", "\x1b]12;rgb:0/0/0\x1b\\", {}, {"\x1b]12;rgb:0/0/0\x1b\\"}},
+    {"secondary attributes", "\x1b[>83;40900;0c", {}, {"\x1b[>83;40900;0c"}},
+    {"primary attributes", "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", {},
+     {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c"}},
+    {"replies among keys", "1\x1bP1$r4 q\x1b\\4\x1b[?6c\r", {ch('1'), ch('4'), ch(13)},
+     {"\x1bP1$r4 q\x1b\\", "\x1b[?6c"}},
+    {"Alt+P then keys", "\x1bP14\r", {alt('P'), ch('1'), ch('4'), ch(13)}, {}},
+    {"Alt+] then a key", "\x1b]\x1b[A", {alt(']'), key(SpecialKey::up)}, {}},
+    {"string broken by another sequence", "\x1b]12;x\x1b[A",
+     {alt(']'), ch('1'), ch('2'), ch(';'), ch('x'), key(SpecialKey::up)}, {}},
+    {"string cut short by the time-out", "\x1bP1$r2", {alt('P'), ch('1'), ch('$'), ch('r'), ch('2')}, {}},
+    {"Alt+P alone", "\x1bP", {alt('P')}, {}},
+    {"string too long for a reply", kLongString,
+     [] {
+       std::vector<Key> keys{alt('P')};
+       for (int i = 0; i < 70; ++i) keys.push_back(ch('a'));
+       keys.push_back(alt('\\'));
+       return keys;
+     }(),
+     {}},
+};
+
+// Replies are cut out of the keys whole or in any pieces.
+TEST(KeyDecoder, TerminalRepliesAreNoKeys) {
+  for (const ReplyCase& c : kReplyCases) {
+    std::vector<std::vector<std::size_t>> splits = {{}, std::vector<std::size_t>(c.bytes.size(), 1)};
+    for (std::size_t split = 1; split < c.bytes.size(); ++split) splits.push_back({split});
+    for (const std::vector<std::size_t>& sizes : splits) {
+      std::vector<std::string> replies;
+      EXPECT_EQ(decodeInPieces(c.bytes, sizes, &replies), c.keys) << c.what << ", " << sizes.size();
+      EXPECT_EQ(replies, c.replies) << c.what << ", " << sizes.size();
+    }
+  }
+}
+
 TEST(KeyDecoder, AllCasesInOneStream) {
   std::string bytes;
   std::vector<Key> keys;
@@ -260,6 +337,8 @@ TEST(KeyDecoder, WhatWaitsForMoreBytes) {
       {"\xc3", true},      {"\xe2\x98", true},   {"a\x1b", true},   {"\x1b\xe2", true},
       {"", false},         {"a", false},         {"\x1b[A", false}, {"\x1b" "a", false},
       {"\x1b[200~", false}, {"\xc3\xa9", false}, {"\x80", false},   {"\x1b[[B", false},
+      {"\x1bP", true},     {"\x1bP1$r2 q", true}, {"\x1b]12;?\x1b", true},
+      {"\x1bP1$r2 q\x1b\\", false}, {"\x1b]12;x\a", false}, {"\x1bPa\r", false},
   };
   for (const Wait& w : cases) {
     KeyDecoder decoder;

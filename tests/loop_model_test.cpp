@@ -82,6 +82,8 @@ const LoopInputs kInputSets[] = {
     {21.3f, 1.2f, 1e-6f, 0, 100}, // a hair of a conductor
     {300, 1.04f, 1e6f, 0, 100},   // efficiency that rounds to 1
     {14.2f, 3, 0.06f, 1000, 100}, // loss of about 1.6 ohms, 1 of it extra
+    {14.2f, 3, 0.75f, 800 * 0x1p-149f, 100},   // extra loss of 0.8 x 2^-149 ohms
+    {14.2f, 3, 0.75f, 1500 * 0x1p-149f, 100},  // extra loss of 1.5 x 2^-149 ohms
 };
 
 TEST(LoopModelTest, EveryStepMatchesAnIndependentExtendedEvaluation) {
@@ -159,6 +161,13 @@ TEST(LoopModelTest, EfficiencyOfOneGivesPositiveZeroDecibels) {
   EXPECT_EQ(bits(r.lossDecibels), 0u) << "must be +0, not -0";
 }
 
+TEST(LoopModelTest, StoredMagnitudeBelowTheSmallestSubnormalIsPositiveZero) {
+  // 0.8 x 2^-149 lies nearer 2^-149 than 0, but below it.
+  EXPECT_EQ(bits(computeLoop({14.2f, 3, 0.75f, 800 * 0x1p-149f, 100}).extraLossOhms), 0u);
+  // 1.5 x 2^-149 lies half way: the tie goes to the even 2 x 2^-149.
+  EXPECT_EQ(computeLoop({14.2f, 3, 0.75f, 1500 * 0x1p-149f, 100}).extraLossOhms, 0x1p-148f);
+}
+
 TEST(LoopModelTest, ExtraLossIsAddedBeforeTheSingleRounding) {
   LoopResults none = computeLoop({14.2f, 3, 0.06f, 0, 100});
   EXPECT_EQ(none.extraLossOhms, 0.0f);
@@ -200,6 +209,9 @@ struct FaultCase {
   LoopInputs in;
   const char* message;
   FailureLocation location;
+  // A result stored as +0 from a magnitude below 2^-149, which the fault
+  // then follows from; the reference must agree that it is +0.
+  float LoopResults::*storedAsZero = nullptr;
 };
 
 const FaultCase kFaultCases[] = {
@@ -217,6 +229,10 @@ const FaultCase kFaultCases[] = {
      {14.2f, 3, 1, 3e38f, 100}, "Overflow", FailureLocation{0x1000, 0x05A0}},
     {"efficiency a tiny subnormal", {1, 1e-8f, 1, 1e7f, 100}, "Overflow",
      FailureLocation{0x1000, 0x047A}},
+    {"efficiency below 2^-149: 100 / +0", {5.502f, 0.0001f, 4.7347E-31f, 0, 6.18689E-12f},
+     "Division by zero", FailureLocation{0x1000, 0x0470}, &LoopResults::efficiency},
+    {"shape ratio below 2^-149: ln +0", {1E2f, 5E-10f, 6.3744181E37f, 0.004f, 1.2E19f},
+     "Illegal function call", FailureLocation{0x1000, 0x04EE}, &LoopResults::shapeRatio},
     {"loop diameter of 1E20 feet", {14.2f, 1e20f, 1, 0, 100}, "Overflow",
      FailureLocation{0x1000, 0x0368}},
 };
@@ -230,6 +246,9 @@ TEST(LoopModelTest, ArithmeticFaultsEndTheRunWhereTheyHappen) {
     } catch (const RunTimeFailure& failure) {
       EXPECT_EQ(failure.message, c.message);
       EXPECT_EQ(failure.location, c.location);
+    }
+    if (c.storedAsZero) {
+      EXPECT_EQ(bits(reference::computeLoop(c.in).*c.storedAsZero), 0u);
     }
   }
 }

@@ -24,7 +24,12 @@ long double sqr(long double a) {
 }
 long double log10x(long double a) { return div(x(logq(q(a))), x(logq(10))); }
 long double root(long double a) { return x(sqrtq(q(a))); }
-float single(long double v) { return static_cast<float>(v); }
+// A stored value: nearest, ties to even, but a magnitude below the smallest
+// subnormal Single is +0 whatever its sign.
+float single(long double v) {
+  if (fabsq(q(v)) < ldexpq(1, -149)) return 0.0f;
+  return static_cast<float>(v);
+}
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 // Random decimal answers against a reference built separately: the first 18
 // significant digits are cut out of the typed text here, and the C library
 // reads them into the 64-bit-significand long double (correctly rounded),
-// which then goes to double and to float.
+// which then goes to double and to float; a double below 2^-149 is +0.
 #include "numbers/number_item.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +36,9 @@ Expected reference(bool negative, const std::string& digits, size_t pointAt, int
   std::string text = kept + "e" + std::to_string(decimalExponent);
   long double wide = std::strtold(text.c_str(), nullptr);
   if (wide >= static_cast<long double>(DBL_MAX)) return {true, 0.0f};
-  float single = static_cast<float>(static_cast<double>(wide));
+  double narrow = static_cast<double>(wide);
+  if (narrow < std::ldexp(1.0, -149)) return {false, 0.0f};
+  float single = static_cast<float>(narrow);
   if (std::isinf(single)) return {true, 0.0f};
   return {false, single == 0.0f ? 0.0f : (negative ? -single : single)};
 }

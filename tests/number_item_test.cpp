@@ -168,18 +168,26 @@ TEST(NumberItem, SubnormalBoundaries) {
       {"1.17549435082228750797E-38", value, 0x00800000},
       {"1.1754942E-38", value, 0x007fffff},
       {"1E-38", value, 0x006ce3ee},
+      // The smallest subnormal 2^-149 and the doubles either side of it: the
+      // double below gives +0, the double above 2^-149.
+      {"1.401298464324817E-45", value, 0x00000001},
+      {"1.4012984643248169E-45", value, zero},
+      {"1.4012984643248174E-45", value, 0x00000001},
+      {"-1.4012984643248174E-45", value, 0x80000001},
+      // Cut to 18 digits this lies just below 2^-149, but its double is
+      // 2^-149: the double decides.
       {"1.40129846432481707092E-45", value, 0x00000001},
       {"-1.40129846432481707092E-45", value, 0x80000001},
-      {"1E-45", value, 0x00000001},
-      {"2.1019476964872256E-45", value, 0x00000002},
+      // Nearer to 2^-149 than to 0, yet below it: +0, the sign dropped.
+      {"1E-45", value, zero},
+      {"-1E-45", value, zero},
+      {"1.0509738482436128E-45", value, zero},  // 0.75 x 2^-149
+      {"7.0064923216241E-46", value, zero},
       {"1E-46", value, zero},
-      // Half the smallest subnormal: truncated to 18 digits it lies below.
-      {"7.00649232162408535E-46", value, zero},
-      // Just above the half, yet the double rounds onto it and the tie
-      // goes to the even 0.
-      {"7.00649232162408536E-46", value, zero},
-      {"-7.00649232162408536E-46", value, zero},
-      {"7.0064923216241E-46", value, 0x00000001},
+      // 1.5 and 2.5 x 2^-149 lie half way: ties to even give 2 x 2^-149.
+      {"2.1019476964872256E-45", value, 0x00000002},
+      {"-2.1019476964872256E-45", value, 0x80000002},
+      {"3.5032461608120427E-45", value, 0x00000002},
   });
 }
 

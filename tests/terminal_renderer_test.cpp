@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 
 #include "console/console.h"
 #include "platform/cp437.h"
+#include "fuzz/vt_screen.h"
 
 namespace torvex {
 namespace {
@@ -53,6 +55,17 @@ TEST(TerminalRendererTest, FirstPresentSetsTheModesAndClears) {
   Screen screen;
   StringSink out;
   TerminalRenderer renderer(out);
+  renderer.present(screen);
+  EXPECT_EQ(out.text,
+            "\x1b[0;37;40m\x1b[?7l\x1b[?1h\x1b=\x1b]12;#aaaaaa\a\x1b[?25l\x1b[1;24r\x1b[2J");
+}
+
+// The Linux console gets neither keypad transmit mode nor a cursor colour.
+TEST(TerminalRendererTest, LinuxConsoleKeepsItsKeypadAndCursorColour) {
+  Screen screen;
+  StringSink out;
+  TerminalRenderer renderer(out);
+  renderer.onLinuxConsole();
   renderer.present(screen);
   EXPECT_EQ(out.text, "\x1b[0;37;40m\x1b[?7l\x1b[?25l\x1b[1;24r\x1b[2J");
 }
@@ -312,7 +325,8 @@ TEST(TerminalRendererTest, RedrawAllDrawsThePictureFromNothing) {
   r.present();
   r.renderer.redrawAll(r.screen);
   EXPECT_EQ(r.out.text,
-            "\x1b[0;37;40m\x1b[?7l\x1b[?25l\x1b[1;24r\x1b[2J\x1b[Hab\x1b[4 q\x1b[?25h");
+            "\x1b[0;37;40m\x1b[?7l\x1b[?1h\x1b=\x1b]12;#aaaaaa\a\x1b[?25l\x1b[1;24r\x1b[2J\x1b[Hab"
+            "\x1b[4 q\x1b[?25h");
 }
 
 TEST(TerminalRendererTest, TypingALineCostsAboutAByteACharacter) {
@@ -329,6 +343,78 @@ TEST(TerminalRendererTest, TypingALineCostsAboutAByteACharacter) {
     bytes += r.present().size();
   }
   EXPECT_LE(bytes, 60u);
+}
+
+// A terminal that leaves the cells its erases and scrolls blank unpainted
+// (in its default colours), as GNU screen does.
+struct WithoutBackColourErase : ByteSink {
+  WithoutBackColourErase() { terminal.backColourErase = false; }
+  void write(std::string_view bytes) override { ASSERT_TRUE(terminal.play(bytes)); }
+  // The first cell that does not show the screen's character, or "".
+  std::string firstWrongCell(const Screen& screen) const {
+    for (int row = 1; row <= kRows; ++row)
+      for (int column = 1; column <= kColumns; ++column)
+        if (terminal.at(row - 1, column - 1) != screen.cell(row, column).code)
+          return std::to_string(row) + "," + std::to_string(column);
+    return "";
+  }
+  fuzzing::VtScreen terminal{kRows, kColumns};
+};
+
+// Painting blanks: from the moment GNU screen is found every cell is painted,
+// through clearing, scrolling, blanked line ends and the key row.
+TEST(TerminalRendererTest, WithoutBackColourEraseEveryCellIsPainted) {
+  WithoutBackColourErase out;
+  Screen screen;
+  Console console(screen, out, Console::Mode::screen);
+  TerminalRenderer renderer(out);
+  console.clearScreen();
+  console.printLine("before screen is known");
+  renderer.present(screen);
+  renderer.paintBlanks();
+  renderer.present(screen);
+  EXPECT_EQ(out.firstWrongCell(screen), "");
+  const std::vector<std::function<void()>> steps = {
+      [&] { for (int i = 0; i < 30; ++i) console.printLine("line " + std::to_string(i)); },
+      [&] { console.toggleKeyRow(); },
+      [&] { console.clearScreen(); },
+      [&] { console.printText("        indented"); console.endLine(); },
+      [&] { console.toggleKeyRow(); },
+      [&] { screen.blank(3, 3); console.printLine(std::string(80, 'x')); },
+  };
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    steps[i]();
+    renderer.present(screen);
+    EXPECT_EQ(out.firstWrongCell(screen), "") << "step " << i;
+  }
+  StringSink counted;
+  TerminalRenderer again(counted);
+  again.paintBlanks();
+  again.present(screen);
+  EXPECT_EQ(counted.text.find("\x1b[K"), std::string::npos);
+  EXPECT_EQ(counted.text.find("\x1b[J"), std::string::npos);
+}
+
+// An ending or a stop without a present: the last row alone is brought to
+// the screen's (the key row hidden), erased where the terminal erases in the
+// current colours, painted where it does not.
+TEST(TerminalRendererTest, LastRowDrawnWithoutAPresent) {
+  Rendered r;
+  Console console(r.screen, r.out, Console::Mode::screen);
+  console.toggleKeyRow();
+  r.present();
+  EXPECT_EQ(r.renderer.lastRowDrawn(r.screen), "");
+  Screen hidden = r.screen;
+  hidden.blank(kRows, kRows);
+  EXPECT_EQ(r.renderer.lastRowDrawn(hidden), "\x1b[25H\x1b[K");
+  EXPECT_EQ(r.renderer.lastRowDrawn(hidden), "");
+  r.renderer.redrawAll(r.screen);
+  r.renderer.paintBlanks();
+  r.renderer.redrawAll(r.screen);
+  std::string painted = "\r ";  // the cursor stands in the row after the redraw
+  for (int key = 2; key <= 9; ++key) painted += "\x1b[7C ";
+  painted += "\x1b[7C  ";  // the two digits of 10
+  EXPECT_EQ(r.renderer.lastRowDrawn(hidden), painted);
 }
 
 }  // namespace

@@ -215,7 +215,15 @@ INSTANTIATE_TEST_SUITE_P(
               "Overflow in module TORVEX   at address 1000:043E"},
         // Radiation resistance zero, loss resistance not: 100 / 0.
         Fault{"RadiationResistanceZero", {"1", "1E-10", "1", "", "100"},
-              "Division by zero in module TORVEX   at address 1000:0470"}),
+              "Division by zero in module TORVEX   at address 1000:0470"},
+        // The efficiency lies below 2^-149 and is stored as +0: 100 / 0.
+        Fault{"EfficiencyBelowSmallestSubnormal",
+              {"5.502", "0.0001", "4.7347E-31", "0", "6.18689E-12"},
+              "Division by zero in module TORVEX   at address 1000:0470"},
+        // The shape ratio lies below 2^-149 and is stored as +0: ln 0.
+        Fault{"ShapeRatioBelowSmallestSubnormal",
+              {"1E+02", "5E-10", "6.3744181E+37", "0.004", "1.2E+19"},
+              "Illegal function call in module TORVEX   at address 1000:04EE"}),
     [](const ::testing::TestParamInfo<Fault>& info) { return info.param.name; });
 
 // A window-size change redraws the whole picture. The emulator's own cells

@@ -72,7 +72,18 @@ INSTANTIATE_TEST_SUITE_P(
         Editing{"UpRingsTheBell", "ab\x1b[A", "ab", kOrigin + 2, 1},
         Editing{"PageUpRingsTheBell", "ab\x1b[5~", "ab", kOrigin + 2, 1},
         Editing{"F1IsSilent", "ab\x1bOP", "ab", kOrigin + 2, 0},
-        Editing{"CtrlAShowsItsGlyph", "a\x01" "b", "a\u263Ab", kOrigin + 3, 0}),
+        Editing{"CtrlAShowsItsGlyph", "a\x01" "b", "a\u263Ab", kOrigin + 3, 0},
+        // Cursor keys, Home and End in their application (SS3) form.
+        Editing{"LeftSS3", "abc\x1bOD\x1bODx", "axc", kOrigin + 2, 0},
+        Editing{"HomeAndEndSS3", "abc\x1bOHx\x1bOFd", "xbcd", kOrigin + 4, 0},
+        // The numeric keypad in its application mode types what the main
+        // keyboard types: digits, point, operators, Enter.
+        Editing{"KeypadApplicationCodes", "\x1bOq\x1bOr\x1bOn\x1bOs\x1bOk\x1bOm\x1bOj\x1bOo\x1bOp\x1bOy",
+                "12.3+-*/09", kOrigin + 10, 0},
+        // st outside keypad transmit mode: Ins, Del and Ctrl+End.
+        Editing{"StInsertOtherMode", "abc\x1b[D\x1b[D\x1b[4hx", "axbc", kOrigin + 2, 0},
+        Editing{"StDeleteOtherMode", "abc\x1b[D\x1b[P", "ab", kOrigin + 2, 0},
+        Editing{"StCtrlEndOtherMode", "abcd\x1b[D\x1b[D\x1b[J", "ab", kOrigin + 2, 0}),
     [](const ::testing::TestParamInfo<Editing>& info) { return info.param.name; });
 
 TEST(Editor, CursorShapeShowsInsertMode) {

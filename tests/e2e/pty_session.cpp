@@ -58,8 +58,17 @@ void keepGroupFromOrphaning(int report) {
   close(ready[1]);
 }
 
+// NULL-terminated pointers to the strings, made before the fork.
+std::vector<char*> pointersTo(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
 // In the child between fork and exec: only async-signal-safe calls.
-[[noreturn]] void execChild(const SessionOptions& options, int slave, int report) {
+[[noreturn]] void execChild(const SessionOptions& options, int slave, int report,
+                            char* const argv[], char* const envp[]) {
   setsid();
   if (options.controllingTerminal) ioctl(slave, TIOCSCTTY, 0);
   if (options.likeAJob) keepGroupFromOrphaning(report);
@@ -74,9 +83,7 @@ void keepGroupFromOrphaning(int report) {
   close_range(3, ~0U, 0);
   for (int fd = 0; fd < 3; ++fd)
     if (wanted[fd] == kClosed) close(fd);
-  char* const argv[] = {const_cast<char*>(TORVEX_BINARY), nullptr};
-  char* const envp[] = {nullptr};
-  execve(TORVEX_BINARY, argv, envp);
+  execve(argv[0], argv, envp);
   _exit(127);
 }
 
@@ -92,7 +99,8 @@ bool sameTermios(const termios& a, const termios& b) {
          cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
 }
 
-PtySession::PtySession(SessionOptions options) : screen_(options.rows, options.columns) {
+PtySession::PtySession(SessionOptions options)
+    : screen_(options.rows, options.columns), answersQueries_(options.answersQueries) {
   ::signal(SIGPIPE, SIG_IGN);
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);
@@ -113,9 +121,14 @@ void PtySession::startChild(const SessionOptions& options) {
     prctl(PR_SET_CHILD_SUBREAPER, 1);
     if (pipe2(report, O_CLOEXEC) != 0) fail("pipe");
   }
+  std::vector<std::string> command = options.command;
+  if (command.empty()) command.push_back(TORVEX_BINARY);
+  std::vector<std::string> environment = options.environment;
+  std::vector<char*> argv = pointersTo(command);
+  std::vector<char*> envp = pointersTo(environment);
   pid_ = fork();
   if (pid_ < 0) fail("fork");
-  if (pid_ == 0) execChild(options, slave_, report[1]);
+  if (pid_ == 0) execChild(options, slave_, report[1], argv.data(), envp.data());
   if (options.likeAJob) {
     close(report[1]);
     if (read(report[0], helpers_, sizeof helpers_) != sizeof helpers_) fail("helpers");
@@ -161,7 +174,7 @@ void PtySession::pump(Millis timeout) {
     raw_.append(buffer, static_cast<size_t>(n));
     screen_.feed(std::string_view(buffer, static_cast<size_t>(n)));
     std::string replies = screen_.takeReplies();
-    if (!replies.empty()) send(replies);
+    if (answersQueries_ && !replies.empty()) send(replies);
     wait = 0;
   }
 }

@@ -45,6 +45,13 @@ struct SessionOptions {
   // Keeps the child's process group from being orphaned, as a shell's job is,
   // so that SIGTSTP stops it (the kernel drops stop signals of orphaned groups).
   bool likeAJob = false;
+  // The program and its arguments; empty: the torvex binary alone.
+  std::vector<std::string> command{};
+  // Its environment (torvex itself reads none).
+  std::vector<std::string> environment{};
+  // Whether the terminal answers what the program asks of it (device
+  // attributes, the cursor's shape); off, the program gets no reply at all.
+  bool answersQueries = true;
 };
 
 class PtySession {
@@ -109,6 +116,7 @@ class PtySession {
   std::optional<ExitStatus> status_;
   termios startTermios_{};
   std::string raw_;
+  bool answersQueries_ = true;
 };
 
 bool sameTermios(const termios& a, const termios& b);

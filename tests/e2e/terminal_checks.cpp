@@ -66,7 +66,48 @@ const std::string* lastWithFinal(const std::vector<std::string>& seqs, char fina
   return last;
 }
 
+// The last of the keypad settings ESC = (application) and ESC > (numeric),
+// or 0 when neither was sent.
+char lastKeypadSetting(std::string_view raw) {
+  char last = 0;
+  for (size_t i = 0; i + 1 < raw.size(); ++i) {
+    if (raw[i] == kEsc && (raw[i + 1] == '=' || raw[i + 1] == '>')) last = raw[i + 1];
+  }
+  return last;
+}
+
 }  // namespace
+
+std::vector<std::string> oscStrings(std::string_view raw) {
+  std::vector<std::string> strings;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] != kEsc || i + 1 >= raw.size() || raw[i + 1] != ']') continue;
+    size_t end = skipEscape(raw, i, nullptr);
+    std::string_view body = raw.substr(i + 2, end - i - 2);
+    if (body.ends_with("\x1b\\")) body.remove_suffix(2);
+    else if (body.ends_with('\a')) body.remove_suffix(1);
+    strings.emplace_back(body);
+    i = end - 1;
+  }
+  return strings;
+}
+
+std::vector<std::string> cursorColourControls(std::string_view raw) {
+  std::vector<std::string> controls;
+  for (const std::string& s : oscStrings(raw)) {
+    if (s == "112") controls.push_back("reset");
+    else if (s.rfind("12;", 0) == 0 && s != "12;?") controls.push_back(s.substr(3));
+  }
+  return controls;
+}
+
+std::vector<std::string> cursorStyles(std::string_view raw) {
+  std::vector<std::string> styles;
+  for (const std::string& s : csiSequences(raw)) {
+    if (s.size() >= 2 && s.substr(s.size() - 2) == " q") styles.push_back(s.substr(0, s.size() - 2));
+  }
+  return styles;
+}
 
 std::vector<std::string> csiSequences(std::string_view raw) {
   std::vector<std::string> seqs;
@@ -101,6 +142,10 @@ std::vector<std::string> strayControls(std::string_view raw) {
 }
 
 std::string terminalRestoredProblems(const PtySession& session) {
+  return terminalRestoredProblems(session, VTERM_PROP_CURSORSHAPE_BLOCK);
+}
+
+std::string terminalRestoredProblems(const PtySession& session, int cursorShape) {
   std::string problems;
   if (!sameTermios(session.termiosAtStart(), session.termiosNow()))
     problems += "termios of the terminal differs from before the run; ";
@@ -115,8 +160,13 @@ std::string terminalRestoredProblems(const PtySession& session) {
   if (const std::string* sgr = lastWithFinal(seqs, 'm'); sgr && *sgr != "m" && *sgr != "0m")
     problems += "last attributes set were CSI " + *sgr + "; ";
   if (session.screen().altScreen()) problems += "alternate screen left on; ";
-  if (session.screen().cursorShape() != VTERM_PROP_CURSORSHAPE_BLOCK)
+  if (session.screen().cursorShape() != cursorShape)
     problems += "cursor shape not put back; ";
+  if (lastPrivateMode(seqs, 1) == 'h') problems += "cursor keys left in application mode; ";
+  if (lastKeypadSetting(session.raw()) == '=') problems += "keypad left in application mode; ";
+  std::vector<std::string> colours = cursorColourControls(session.raw());
+  if (colours.size() == 1 || (colours.size() > 1 && colours.back() == colours.front()))
+    problems += "cursor colour left as " + colours.back() + "; ";
   return problems;
 }
 

@@ -20,14 +20,27 @@ std::string contents(int fd);
 // the ESC [), in the order written.
 std::vector<std::string> csiSequences(std::string_view raw);
 
+// Operating system commands (ESC ] up to BEL or ST), without the ESC ] and
+// the terminator, in the order written.
+std::vector<std::string> oscStrings(std::string_view raw);
+// The cursor colour controls written: the colour of each OSC 12 that sets
+// one, "reset" for each OSC 112.
+std::vector<std::string> cursorColourControls(std::string_view raw);
+// The parameter of each DECSCUSR (CSI Ps SP q) written, in order.
+std::vector<std::string> cursorStyles(std::string_view raw);
+
 // Descriptions of the bytes below 32 (and 127) that stand outside escape
 // sequences and are not CR, LF, BS or BEL; empty when there are none.
 std::vector<std::string> strayControls(std::string_view raw);
 
 // Empty when the terminal is back as the run found it: termios of the slave
 // unchanged, autowrap on, whole-screen scrolling, cursor visible in its first
-// shape, attributes reset, main screen. Otherwise what is wrong.
+// shape, attributes reset, main screen, cursor keys and keypad in their
+// normal mode, the cursor colour given back. Otherwise what is wrong.
 std::string terminalRestoredProblems(const PtySession& session);
+// The same with the cursor left in `cursorShape` (VTERM_PROP_CURSORSHAPE_*),
+// the shape the terminal said it had.
+std::string terminalRestoredProblems(const PtySession& session, int cursorShape);
 
 // Waits until torvex has put the terminal into its own mode, so that keys
 // sent from then on wait for it as typed keys.

@@ -119,6 +119,19 @@ bool VtermScreen::plainCell(int r, int c) const {
   return isGreyOrDefault(cell.fg, true) && isGreyOrDefault(cell.bg, false);
 }
 
+bool VtermScreen::greyOnBlack(int r, int c) const {
+  VTermScreenCell cell;
+  vterm_screen_get_cell(screen_, VTermPos{r - 1, c - 1}, &cell);
+  const VTermScreenCellAttrs& a = cell.attrs;
+  if (a.bold || a.underline || a.blink || a.reverse || a.italic || a.strike) return false;
+  auto is = [](const VTermColor& colour, int index, bool foreground) {
+    bool isDefault = foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour);
+    return !isDefault && VTERM_COLOR_IS_INDEXED(&colour) && colour.indexed.idx == index;
+  };
+  const bool blank = cell.chars[0] == 0 || cell.chars[0] == ' ';
+  return is(cell.bg, 0, false) && (blank || is(cell.fg, 7, true));
+}
+
 std::string VtermScreen::takeReplies() {
   std::string out;
   out.swap(replies_);

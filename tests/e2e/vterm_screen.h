@@ -44,6 +44,9 @@ class VtermScreen {
   // True when cell (r, c) shows the default colours or light grey on black,
   // with no bold, underline, blink or reverse.
   bool plainCell(int r, int c) const;
+  // True when cell (r, c) shows black (colour 0, not the terminal's default
+  // background) and, unless it is blank, a light grey character (colour 7).
+  bool greyOnBlack(int r, int c) const;
 
   // Bytes the emulator answers with (replies to terminal queries).
   std::string takeReplies();

@@ -1,0 +1,81 @@
+#include "platform/terminal_replies.h"
+
+#include <algorithm>
+
+namespace torvex {
+
+namespace {
+
+// GNU screen's terminal type in its secondary device attributes: 'S'.
+constexpr int kGnuScreenType = 83;
+
+bool startsWith(std::string_view text, std::string_view start) {
+  return text.substr(0, start.size()) == start;
+}
+
+// The reply without its string terminator (ST or BEL).
+std::string_view withoutTerminator(std::string_view reply) {
+  if (reply.ends_with("\x1b\\")) return reply.substr(0, reply.size() - 2);
+  if (reply.ends_with('\a')) return reply.substr(0, reply.size() - 1);
+  return {};
+}
+
+// The number at the start of `text` (at most four digits), if there is one.
+std::optional<int> leadingNumber(std::string_view text) {
+  int value = 0;
+  std::size_t digits = 0;
+  while (digits < text.size() && digits < 5 && text[digits] >= '0' && text[digits] <= '9')
+    value = value * 10 + (text[digits++] - '0');
+  if (digits == 0 || digits > 4) return std::nullopt;
+  return value;
+}
+
+// A colour as the terminal names it ("rgb:ffff/ffff/ffff", "#c0c0c0", a
+// name); it goes back to the terminal, so nothing else is taken.
+bool plainColour(std::string_view colour) {
+  return !colour.empty() && colour.size() <= 48 &&
+         std::all_of(colour.begin(), colour.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                  c == ':' || c == '/' || c == '#' || c == '.' || c == ' ';
+         });
+}
+
+}  // namespace
+
+std::string TerminalReplies::queries() {
+  std::string bytes(sequence::kAskCursorShape);
+  bytes += sequence::kAskCursorColour;
+  bytes += sequence::kAskSecondaryAttributes;
+  bytes += sequence::kAskPrimaryAttributes;
+  return bytes;
+}
+
+bool TerminalReplies::take(std::string_view reply) {
+  if (startsWith(reply, "\x1b[?") && reply.ends_with('c')) {
+    allAnswered_ = true;
+  } else if (startsWith(reply, "\x1b[>") && reply.ends_with('c')) {
+    bool screen = leadingNumber(reply.substr(3)) == kGnuScreenType;
+    bool found = screen && !gnuScreen_;
+    gnuScreen_ = gnuScreen_ || screen;
+    return found;
+  } else if (startsWith(reply, "\x1bP1$r")) {
+    std::string_view setting = withoutTerminator(reply).substr(5);
+    std::optional<int> style = leadingNumber(setting);
+    if (style && *style <= 99 && setting.substr(std::to_string(*style).size()) == " q")
+      cursorStyle_ = style;
+  } else if (startsWith(reply, "\x1b]12;")) {
+    std::string_view colour = withoutTerminator(reply).substr(5);
+    if (plainColour(colour) && colour != "?") cursorColour_ = std::string(colour);
+  }
+  return false;
+}
+
+std::string TerminalReplies::reset(const sequence::Setting& setting) const {
+  if (setting.answer == sequence::Answer::cursorShape && cursorStyle_)
+    return sequence::cursorStyle(*cursorStyle_);
+  if (setting.answer == sequence::Answer::cursorColour && cursorColour_)
+    return sequence::cursorColour(*cursorColour_);
+  return std::string(setting.reset);
+}
+
+}  // namespace torvex

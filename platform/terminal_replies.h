@@ -1,0 +1,40 @@
+// What torvex asks the terminal at start and what its answers tell: whether
+// it is GNU screen, which fills erased cells with the default colours instead
+// of the current background; and the cursor's shape and colour, to give them
+// back at the end. The answers come in among the keys, whenever the terminal
+// sends them; a terminal that answers nothing leaves the defaults.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/escape_sequences.h"
+
+namespace torvex {
+
+class TerminalReplies {
+ public:
+  // The queries, written once at start. The last (the primary device
+  // attributes) is answered by every terminal after the others, so its
+  // answer means that no further answer is coming.
+  static std::string queries();
+
+  // One reply as the key decoder cut it out of the input. Returns true when
+  // it tells that erased cells must be painted (GNU screen found).
+  bool take(std::string_view reply);
+
+  bool allAnswered() const { return allAnswered_; }
+  bool paintsBlanks() const { return gnuScreen_; }
+  // What puts `setting` back: the cursor's shape or colour as the terminal
+  // said it had them, or else the setting's own reset.
+  std::string reset(const sequence::Setting& setting) const;
+
+ private:
+  bool allAnswered_ = false;
+  bool gnuScreen_ = false;
+  std::optional<int> cursorStyle_;
+  std::optional<std::string> cursorColour_;
+};
+
+}  // namespace torvex
