@@ -11,6 +11,7 @@
 
 #include "figures.h"
 #include "loop/extended_arithmetic.h"
+#include "paste_figures.h"
 #include "process_figures.h"
 #include "terminal_figures.h"
 
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
   } else {
     torvex::bench::measureTerminalFigures();
     torvex::bench::measureProcessFigures(TORVEX_BINARY);
+    torvex::bench::measurePasteFigures(TORVEX_BINARY);
   }
   torvex::bench::printFigures();
   return 0;

@@ -34,6 +34,12 @@ struct OutputFailure {
   int error;
 };
 
+// A redirected standard input could not be read (a directory, say); not its
+// end, which is a failure of the run.
+struct InputFailure {
+  int error;
+};
+
 [[noreturn]] void failProgram(std::string message, FailureLocation location);
 [[noreturn]] void breakProgram();
 [[noreturn]] void endProgram();

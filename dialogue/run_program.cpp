@@ -60,6 +60,8 @@ class Ending {
       outcome_.signal = signal.signal;
     } catch (const OutputFailure& failure) {
       outcome_.outputError = failure.error;
+    } catch (const InputFailure& failure) {
+      outcome_.inputError = failure.error;
     }
     console_.finish();
     return outcome_;
@@ -70,7 +72,7 @@ class Ending {
 
   Console& console_;
   Platform& platform_;
-  RunOutcome outcome_{0, 0, 0};
+  RunOutcome outcome_{0, 0, 0, 0};
 };
 
 }  // namespace

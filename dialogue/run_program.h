@@ -20,6 +20,7 @@ struct RunOutcome {
   int exitStatus;  // 0 normal end and break, 1 failure report
   int signal;      // non-zero: end as this signal would, once the terminal is back
   int outputError; // non-zero: standard output failed with this errno
+  int inputError;  // non-zero: standard input failed with this errno
 };
 
 // Runs the program flow on the platform and returns how it ended. The screen

@@ -69,11 +69,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::uint32_t seed = data[0];
   const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
+  // Whole: as much as the decoder takes at a time.
   replies.clear();
   KeyDecoder whole;
   std::vector<Key> wholeKeys;
-  whole.feed(bytes);
-  takeKeys(whole, wholeKeys);
+  for (std::string_view rest = bytes; !rest.empty();) {
+    const std::size_t taken = whole.feed(rest);
+    check(taken > 0);
+    rest.remove_prefix(taken);
+    takeKeys(whole, wholeKeys);
+    check(whole.room() > 0);
+  }
   finish(whole, wholeKeys);
   const std::vector<std::string> wholeReplies = replies;
   replies.clear();
@@ -83,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t at = 0; at < bytes.size();) {
     seed = seed * 1103515245u + 12345u;
     const std::size_t length = 1 + (seed >> 16) % 8;
-    pieces.feed(bytes.substr(at, length));
+    check(pieces.feed(bytes.substr(at, length)) == bytes.substr(at, length).size());
     at += length;
     takeKeys(pieces, pieceKeys);
     // Nothing left waiting means a time-out now would change nothing.

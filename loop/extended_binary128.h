@@ -3,12 +3,11 @@
 // 64-bit significand (binary128_rounding.h), so that every value held is an
 // extended value. Addition, multiplication, division and the square root
 // are correctly rounded: where the binary128 result lies half way, the exact
-// remainder says which way to go. The power is the binary128 library's,
-// rounded once more to 64 bits; the logarithms are computed in double-double
-// arithmetic (binary128_logarithm.h).
+// remainder says which way to go. The logarithms and the power are computed
+// in double-double arithmetic and rounded to 64 bits (binary128_functions.h).
 #pragma once
 
-#include "loop/binary128_logarithm.h"
+#include "loop/binary128_functions.h"
 #include "loop/binary128_rounding.h"
 
 namespace torvex {
@@ -77,7 +76,7 @@ inline Extended extendedLog2(Extended x) {
   return Extended::nearest(binary128::extendedLog2Of(x.quad()));
 }
 inline Extended extendedExp2(Extended x) {
-  return Extended::nearest(binary128::quadExp2(x.quad()));
+  return Extended::nearest(binary128::extendedExp2Of(x.quad()));
 }
 inline Extended extendedLn(Extended x) {
   return Extended::nearest(binary128::extendedLnOf(x.quad()));

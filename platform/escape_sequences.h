@@ -8,6 +8,8 @@
 //   IND        ESC D            cursor one row down; at the bottom margin the
 //                               scroll region moves up one row
 //   NEL        ESC E            like IND, and to column 1
+//   DECSC      ESC 7            cursor position (and attributes) saved
+//   DECRC      ESC 8            cursor position (and attributes) back as saved
 //   CUU        CSI n A          cursor n rows up, stopping at the top margin
 //   CUD        CSI n B          cursor n rows down, stopping at the bottom margin
 //   CUF        CSI n C          cursor n columns right
@@ -59,6 +61,8 @@ inline constexpr char kBackspace = '\b';
 inline constexpr char kCarriageReturn = '\r';
 inline constexpr std::string_view kIndex = "\x1b" "D";
 inline constexpr std::string_view kNextLine = "\x1b" "E";
+inline constexpr std::string_view kSaveCursor = "\x1b" "7";
+inline constexpr std::string_view kRestoreCursor = "\x1b" "8";
 inline constexpr std::string_view kCursorHome = "\x1b[H";
 inline constexpr std::string_view kEraseBelow = "\x1b[J";
 inline constexpr std::string_view kEraseAbove = "\x1b[1J";

@@ -32,27 +32,37 @@ void FdSink::write(std::string_view bytes) {
 }
 
 void FdSink::flush() {
-  std::size_t done = 0;
-  while (done < held_.size()) {
-    waitFor(fd_, POLLOUT, -1, throwIfEnding);
-    ssize_t n = ::write(fd_, held_.data() + done, held_.size() - done);
+  auto actOnSignals = [this] {
+    throwIfEnding();
+    if (whileWaiting_) whileWaiting_();
+  };
+  while (sent_ < held_.size()) {
+    waitFor(fd_, POLLOUT, -1, actOnSignals);
+    if (sent_ >= held_.size()) break;  // discarded meanwhile
+    ssize_t n = ::write(fd_, held_.data() + sent_, held_.size() - sent_);
     if (n >= 0) {
-      done += static_cast<std::size_t>(n);
+      sent_ += static_cast<std::size_t>(n);
       continue;
     }
     int error = errno;
     if (error == EINTR || error == EAGAIN) continue;
-    held_.clear();
+    discard();
+    throwIfEnding();  // a signal behind the error (SIGXFSZ behind EFBIG)
     if (error == EPIPE) throw SignalEnding{SIGPIPE};
     if (device_ == Device::terminal && (error == EIO || error == ENXIO)) throw SignalEnding{SIGHUP};
     throw OutputFailure{error};
   }
-  held_.clear();
+  discard();
 }
 
 void FdSink::flushWithin(int timeoutMs) {
-  writeWithin(fd_, held_, timeoutMs);
+  writeWithin(fd_, std::string_view(held_).substr(std::min(sent_, held_.size())), timeoutMs);
+  discard();
+}
+
+void FdSink::discard() {
   held_.clear();
+  sent_ = 0;
 }
 
 bool writeWithin(int fd, std::string_view bytes, int timeoutMs) {

@@ -3,6 +3,7 @@
 // the buffer is full.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,12 @@ class FdSink : public ByteSink {
   // Writes what the device takes within `timeoutMs` of no progress and
   // drops the rest; never throws.
   void flushWithin(int timeoutMs);
+  // Drops what is held and not written yet, even in the middle of a flush.
+  void discard();
+  // Called whenever a flush is about to wait for the device and after every
+  // signal in that wait, so that a stop can act while the device takes
+  // nothing. What is held stays held unless `act` discards it.
+  void whileWaiting(std::function<void()> act) { whileWaiting_ = std::move(act); }
 
   int fd() const { return fd_; }
 
@@ -34,6 +41,8 @@ class FdSink : public ByteSink {
   int fd_;
   Device device_;
   std::string held_;
+  std::size_t sent_ = 0;  // of held_, written already
+  std::function<void()> whileWaiting_;
 };
 
 // How long the last output of a run, and the terminal's settings put back,

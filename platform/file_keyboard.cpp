@@ -1,35 +1,52 @@
 #include "platform/file_keyboard.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include "console/key_codes.h"
+#include "console/program_end.h"
 #include "platform/waiting.h"
 
 namespace torvex {
 
 namespace {
 constexpr std::size_t kReadSize = 4096;
+
+// Poll never calls such a descriptor readable (the write end of a pipe, say);
+// a read fails at once and says why.
+bool openOnlyForWriting(int fd) {
+  int flags = fcntl(fd, F_GETFL);
+  return flags != -1 && (flags & O_ACCMODE) == O_WRONLY;
+}
 }  // namespace
 
+FileKeyboard::FileKeyboard(int fd, WaitHooks& hooks)
+    : fd_(fd), hooks_(hooks), writeOnly_(openOnlyForWriting(fd)) {}
+
 // Reads more bytes when all held ones are taken; `block` waits for them.
-// Returns whether a byte is held.
+// Returns whether a byte is held. A read error throws InputFailure.
 bool FileKeyboard::fill(bool block) {
   if (next_ < held_.size()) return true;
   held_.clear();
   next_ = 0;
   while (!ended_) {
-    short ready = waitFor(fd_, POLLIN, block ? -1 : 0, [this] { hooks_.actOnSignals(); });
-    if (ready == 0) return false;
+    if (!writeOnly_) {
+      short ready = waitFor(fd_, POLLIN, block ? -1 : 0, [this] { hooks_.actOnSignals(); });
+      if (ready == 0) return false;
+    }
     char bytes[kReadSize];
     ssize_t n = read(fd_, bytes, sizeof bytes);
     if (n > 0) {
       held_.assign(bytes, static_cast<std::size_t>(n));
       return true;
     }
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    ended_ = true;
+    if (n == 0) {
+      ended_ = true;
+    } else if (errno != EINTR && errno != EAGAIN) {
+      throw InputFailure{errno};
+    }
   }
   return false;
 }

@@ -1,7 +1,8 @@
 // Keys from a standard input that is not a terminal: every byte is a key as
 // it stands, except that a line feed ends the line like a carriage return
 // and a carriage return with a line feed right behind it is one line end.
-// The end of the input (or a read error) is Key::endOfInput, for good.
+// The end of the input is Key::endOfInput, for good; a read error ends the
+// run with InputFailure.
 #pragma once
 
 #include <optional>
@@ -14,7 +15,7 @@ namespace torvex {
 
 class FileKeyboard : public Keyboard {
  public:
-  FileKeyboard(int fd, WaitHooks& hooks) : fd_(fd), hooks_(hooks) {}
+  FileKeyboard(int fd, WaitHooks& hooks);
 
   Key waitKey() override;
   bool keyWaiting() override;
@@ -30,6 +31,7 @@ class FileKeyboard : public Keyboard {
   WaitHooks& hooks_;
   std::string held_;
   std::size_t next_ = 0;
+  bool writeOnly_;
   bool afterCarriageReturn_ = false;
   bool ended_ = false;
 };

@@ -412,12 +412,12 @@ Step decodeAt(std::string_view bytes, bool timedOut) {
 
 }  // namespace
 
-void KeyDecoder::feed(std::string_view bytes) {
-  if (start_ == held_.size()) {
-    held_.clear();
-    start_ = 0;
-  }
-  held_.append(bytes);
+std::size_t KeyDecoder::feed(std::string_view bytes) {
+  held_.erase(0, start_);
+  start_ = 0;
+  const std::size_t taken = std::min(bytes.size(), kCapacity - held_.size());
+  held_.append(bytes.substr(0, taken));
+  return taken;
 }
 
 std::string_view KeyDecoder::unread() const {

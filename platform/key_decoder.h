@@ -17,8 +17,17 @@ namespace torvex {
 
 class KeyDecoder {
  public:
-  // Bytes as read from the terminal, in any pieces.
-  void feed(std::string_view bytes);
+  // The most bytes held unread: the reader feeds what there is room for and
+  // reads again only as keys are taken, so that whatever arrives waits in the
+  // terminal's own buffer and not here. One buffer, reused throughout.
+  static constexpr std::size_t kCapacity = 4096;
+
+  KeyDecoder() { held_.reserve(kCapacity); }
+
+  // Bytes as read from the terminal, in any pieces: takes as many as there
+  // is room for and returns how many.
+  std::size_t feed(std::string_view bytes);
+  std::size_t room() const { return kCapacity - (held_.size() - start_); }
   // The next complete key, if one is held. Replies met on the way are kept
   // for takeReply.
   std::optional<Key> next();
@@ -37,7 +46,7 @@ class KeyDecoder {
  private:
   std::string_view unread() const;
 
-  std::string held_;       // bytes fed and not yet decoded, from start_ on
+  std::string held_;       // bytes fed and not yet decoded, from start_ on (at most kCapacity)
   std::size_t start_ = 0;
   std::deque<Key> ready_;  // keys decoded by timeOut, taken before held_
   std::deque<std::string> replies_;

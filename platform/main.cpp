@@ -14,6 +14,7 @@
 #include "platform/file_keyboard.h"
 #include "platform/session.h"
 #include "platform/signals.h"
+#include "platform/standard_descriptors.h"
 #include "platform/terminal.h"
 #include "platform/terminal_keyboard.h"
 #include "platform/terminal_renderer.h"
@@ -32,6 +33,10 @@ int endProcess(const torvex::RunOutcome& outcome) {
     std::fprintf(stderr, "torvex: cannot write standard output: %s\n", std::strerror(outcome.outputError));
     return 1;
   }
+  if (outcome.inputError != 0) {
+    std::fprintf(stderr, "torvex: cannot read standard input: %s\n", std::strerror(outcome.inputError));
+    return 1;
+  }
   if (outcome.signal != 0) torvex::signals::endBy(outcome.signal);
   return outcome.exitStatus;
 }
@@ -40,6 +45,7 @@ int endProcess(const torvex::RunOutcome& outcome) {
 
 int main() {
   using namespace torvex;
+  holdClosedStandardDescriptors();
   signals::install();
   bool inputIsConsole = isatty(STDIN_FILENO);
   bool outputIsConsole = isatty(STDOUT_FILENO);

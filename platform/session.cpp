@@ -1,5 +1,7 @@
 #include "platform/session.h"
 
+#include <utility>
+
 #include "console/program_end.h"
 #include "platform/signals.h"
 #include "platform/waiting.h"
@@ -7,12 +9,20 @@
 namespace torvex {
 
 namespace {
+// How long a stop waits for the terminal to take the bytes that put it back:
+// a stop takes effect at once, even while the terminal takes no output.
+constexpr int kStopGiveUpMs = 100;
 // Replies that have not come this long after the queries are not awaited
 // any longer (a terminal that answers none of them).
 constexpr int kReplyWaitMs = 1500;
 }  // namespace
 
 void Session::start() {
+  auto stopIfAsked = [this] {
+    if (signals::takeStop()) stop();
+  };
+  standardOutput_.whileWaiting(stopIfAsked);
+  if (display_) display_->whileWaiting(stopIfAsked);
   terminal_.enterRawMode();
   takeSize();
   if (renderer_ && terminal_.isLinuxConsole()) renderer_->onLinuxConsole();
@@ -26,7 +36,9 @@ void Session::askTerminal() {
 }
 
 void Session::takeReply(std::string_view reply) {
-  if (!terminal_.replies().take(reply) || !renderer_) return;
+  const bool paint = terminal_.replies().take(reply);
+  terminal_.prepareCrashRestore();
+  if (!paint || !renderer_) return;
   renderer_->paintBlanks();
   renderer_->redrawAll(screen_);
   display_->flush();
@@ -56,48 +68,53 @@ void Session::beforeWait() {
 
 void Session::actOnSignals() {
   if (int signal = signals::ending()) throw SignalEnding{signal};
-  bool redraw = false;
-  if (signals::takeStop()) {
-    stop();
-    redraw = true;
-  }
+  if (signals::takeStop()) stop();
   if (signals::takeContinue()) {
     terminal_.enterRawMode();
-    redraw = true;
+    redrawPending_ = true;
   }
   if (signals::takeResize()) {
     takeSize();
-    redraw = true;
+    redrawPending_ = true;
   }
-  if (redraw && renderer_) {
+  redrawIfPending();
+}
+
+// The terminal goes back to the shell while torvex is stopped, and comes
+// back in raw mode, at the size it has then. What the display holds and has
+// not written yet is dropped: the whole picture is drawn again once torvex
+// continues. Standard output keeps what it holds.
+void Session::stop() {
+  if (display_) display_->discard();
+  restoreTerminal(kStopGiveUpMs);
+  signals::stopProcess();
+  signals::takeContinue();
+  terminal_.enterRawMode();
+  takeSize();
+  redrawPending_ = true;
+}
+
+// A stop during the redraw's own flush asks for another.
+void Session::redrawIfPending() {
+  while (std::exchange(redrawPending_, false)) {
+    if (!renderer_) return;
     renderer_->redrawAll(screen_);
     display_->flush();
   }
 }
 
-// The terminal goes back to the shell while torvex is stopped, and comes
-// back in raw mode, at the size it has then.
-void Session::stop() {
-  if (display_) display_->flushWithin(kGiveUpMs);
-  restoreTerminal();
-  signals::stopProcess();
-  signals::takeContinue();
-  terminal_.enterRawMode();
-  takeSize();
-}
-
 // The function-key row leaves the terminal at every ending and stop, also
 // where no present follows the console's end (a signal) or none comes (a
 // stop); the screen keeps it for a continue.
-void Session::restoreTerminal() {
+void Session::restoreTerminal(int giveUpMs) {
   if (!renderer_) {
-    terminal_.restore(1, 1);
+    terminal_.restore(1, 1, giveUpMs);
     return;
   }
   Screen left = screen_;
   if (left.keyRowShown) left.blank(kRows, kRows);
   CursorPosition cursor = renderer_->shownCursor(screen_);
-  terminal_.restore(cursor.row, cursor.column, renderer_->lastRowDrawn(left));
+  terminal_.restore(cursor.row, cursor.column, giveUpMs, renderer_->lastRowDrawn(left));
 }
 
 RunOutcome Session::finish(RunOutcome outcome) {
@@ -106,6 +123,7 @@ RunOutcome Session::finish(RunOutcome outcome) {
       if (renderer_) renderer_->present(screen_);
       if (display_) display_->flush();
       standardOutput_.flush();
+      redrawIfPending();
     } catch (const SignalEnding& ending) {
       outcome.signal = ending.signal;
     } catch (const OutputFailure& failure) {
@@ -114,7 +132,7 @@ RunOutcome Session::finish(RunOutcome outcome) {
   }
   if (display_) display_->flushWithin(kGiveUpMs);
   standardOutput_.flushWithin(kGiveUpMs);
-  restoreTerminal();
+  restoreTerminal(kGiveUpMs);
   return outcome;
 }
 

@@ -21,7 +21,8 @@ class Session : public WaitHooks {
         display_(display), renderer_(renderer) {}
 
   // Raw mode and the terminal's size; the queries to the terminal, when its
-  // replies can reach torvex, go out with the first picture.
+  // replies can reach torvex, go out with the first picture. From here a
+  // stop acts even while output waits.
   void start();
   void beforeWait() override;
   void actOnSignals() override;
@@ -34,8 +35,9 @@ class Session : public WaitHooks {
 
  private:
   void stop();
+  void redrawIfPending();
   void takeSize();
-  void restoreTerminal();
+  void restoreTerminal(int giveUpMs);
   void askTerminal();
 
   Screen& screen_;
@@ -43,7 +45,8 @@ class Session : public WaitHooks {
   FdSink& standardOutput_;
   FdSink* display_;
   TerminalRenderer* renderer_;
-  long long askedAtMs_ = -1;  // when the queries went out; -1: never
+  bool redrawPending_ = false;  // the terminal was in other hands
+  long long askedAtMs_ = -1;    // when the queries went out; -1: never
 };
 
 }  // namespace torvex

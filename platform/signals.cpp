@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+#include "platform/crash_restore.h"
+
 namespace torvex::signals {
 
 namespace {
@@ -17,7 +19,27 @@ volatile sig_atomic_t continued = 0;
 volatile sig_atomic_t resized = 0;
 int wakePipe[2] = {-1, -1};
 
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
+// Signals whose default action ends the process and that torvex lets end the
+// run in order: noted here, acted on at the next wait or write.
+constexpr int kEndingSignals[] = {
+    SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+// Signals that may mean the program itself went wrong, or that come from
+// abort: the handler puts the terminal back at once and ends the process as
+// the signal does.
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
+// The crash handler's own stack, so that it runs even when the stack has run
+// out.
+alignas(16) char crashStack[64 * 1024];
 
 void note(int signal) {
   switch (signal) {
@@ -36,12 +58,25 @@ void note(int signal) {
   errno = saved;
 }
 
-void handle(int signal, void (*handler)(int)) {
+void handle(int signal, void (*handler)(int), int flags = 0) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;
+  action.sa_flags = flags;
   sigaction(signal, &action, nullptr);
+}
+
+void crashed(int signal) {
+  crash_restore::run();
+  endBy(signal);
+}
+
+void handleCrashes() {
+  stack_t stack{};
+  stack.ss_sp = crashStack;
+  stack.ss_size = sizeof crashStack;
+  sigaltstack(&stack, nullptr);
+  for (int signal : kCrashSignals) handle(signal, crashed, SA_ONSTACK);
 }
 
 bool take(volatile sig_atomic_t& flag) {
@@ -63,6 +98,10 @@ void openWakePipe() {
 void install() {
   openWakePipe();
   for (int signal : kEndingSignals) handle(signal, note);
+#ifdef SIGRTMIN
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) handle(signal, note);
+#endif
+  handleCrashes();
   handle(SIGTSTP, note);
   handle(SIGCONT, note);
   handle(SIGWINCH, note);

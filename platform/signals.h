@@ -4,8 +4,12 @@
 
 namespace torvex::signals {
 
-// Handlers for SIGTERM, SIGHUP, SIGQUIT, SIGINT (ending the run), SIGTSTP,
-// SIGCONT and SIGWINCH, all without SA_RESTART; SIGPIPE ignored.
+// Handlers, all without SA_RESTART, for every signal whose default action
+// ends the process (SIGTERM, SIGHUP, SIGINT, SIGUSR1, SIGALRM, the real-time
+// signals and the like: ending the run), for SIGTSTP, SIGCONT and SIGWINCH;
+// SIGPIPE ignored. Crash signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT,
+// SIGSYS, SIGTRAP) put the terminal back in their handler, on a stack of
+// their own, and end the process as the signal does.
 void install();
 
 // Readable after any of those signals; poll it beside the descriptor waited on.

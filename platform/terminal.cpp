@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "platform/crash_restore.h"
 #include "platform/escape_sequences.h"
 #include "platform/fd_sink.h"
 
@@ -41,19 +42,44 @@ bool sameDevice(int a, int b) {
 }  // namespace
 
 Terminal::Terminal(int keyboardFd, int displayFd)
-    : keyboardFd_(keyboardFd), displayFd_(displayFd), linuxConsole_(linuxConsoleOn(displayFd)) {}
+    : keyboardFd_(keyboardFd), displayFd_(displayFd), linuxConsole_(linuxConsoleOn(displayFd)) {
+  prepareCrashRestore();
+}
+
+// The modes torvex runs in and the attributes, back as the terminal had them
+// or to its defaults.
+std::string Terminal::modeResets() const {
+  std::string bytes;
+  for (const sequence::Setting& mode : sequence::kModes) {
+    if (mode.onLinuxConsole || !linuxConsole_) bytes += replies_.reset(mode);
+  }
+  bytes += sequence::kTextAttributes.reset;
+  return bytes;
+}
+
+// For a crash the cursor stays where it is: it is saved around the reset of
+// the scroll region, which moves it home.
+void Terminal::prepareCrashRestore() {
+  std::string bytes(sequence::kSaveCursor);
+  bytes += sequence::kWholeScreenScrolls;
+  bytes += sequence::kRestoreCursor;
+  bytes += modeResets();
+  crash_restore::prepareDisplay(displayFd_, bytes);
+}
 
 bool Terminal::answersReachKeyboard() const {
   return keyboardFd_ >= 0 && displayFd_ >= 0 && !linuxConsole_ && sameDevice(keyboardFd_, displayFd_);
 }
 
 void Terminal::enterRawMode() {
+  crash_restore::arm();
   if (keyboardFd_ < 0) return;
   termios settings{};
   if (tcgetattr(keyboardFd_, &settings) != 0) return;
   if (!savedValid_) {
     saved_ = settings;
     savedValid_ = true;
+    crash_restore::prepareSettings(keyboardFd_, saved_);
   }
   settings.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
   settings.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
@@ -65,20 +91,18 @@ void Terminal::enterRawMode() {
   raw_ = true;
 }
 
-void Terminal::restore(int row, int column, std::string_view before) {
+void Terminal::restore(int row, int column, int giveUpMs, std::string_view before) {
+  crash_restore::disarm();
+  if (raw_ && savedValid_) tcsetattr(keyboardFd_, TCSANOW, &saved_);
+  raw_ = false;
   if (displayFd_ >= 0) {
     // The scroll region before the cursor: setting it homes the cursor.
     std::string bytes(before);
     bytes += sequence::kWholeScreenScrolls;
     bytes += sequence::cursorPosition(row, column);
-    for (const sequence::Setting& mode : sequence::kModes) {
-      if (mode.onLinuxConsole || !linuxConsole_) bytes += replies_.reset(mode);
-    }
-    bytes += sequence::kTextAttributes.reset;
-    writeWithin(displayFd_, bytes, kGiveUpMs);
+    bytes += modeResets();
+    writeWithin(displayFd_, bytes, giveUpMs);
   }
-  if (raw_ && savedValid_) tcsetattr(keyboardFd_, TCSANOW, &saved_);
-  raw_ = false;
 }
 
 }  // namespace torvex

@@ -4,6 +4,7 @@
 
 #include <termios.h>
 
+#include <string>
 #include <string_view>
 
 #include "console/screen.h"
@@ -26,18 +27,22 @@ class Terminal {
  public:
   // `keyboardFd`: the terminal the keys come from, or -1; `displayFd`: the
   // terminal the picture goes to, or -1.
+  // A crash signal puts back what this terminal changed.
   Terminal(int keyboardFd, int displayFd);
 
   // Every key reaches torvex as it is typed: no line editing, no echo, no
   // signal keys, no flow control, no CR to LF. Saves the settings found
-  // the first time.
+  // the first time. From here on a crash puts the terminal back.
   void enterRawMode();
-  // `before` (the last row blanked, say), then the scroll region, the modes
-  // torvex runs in and the attributes back as the terminal had them or to
-  // its defaults, the cursor at (row, column), then the saved settings. The
-  // screen content stays. Gives up on the bytes after about a second when
-  // the terminal does not take them.
-  void restore(int row, int column, std::string_view before = {});
+  // The saved settings; then `before` (the last row blanked, say), the scroll
+  // region, the modes torvex runs in and the attributes back as the terminal
+  // had them or to its defaults, the cursor at (row, column). The screen
+  // content stays. Gives up on the bytes after `giveUpMs` when the terminal
+  // does not take them.
+  void restore(int row, int column, int giveUpMs, std::string_view before = {});
+  // After a reply of the terminal: what a crash puts back follows what it
+  // told.
+  void prepareCrashRestore();
 
   // The Linux console: the modes it does not take are left alone there.
   bool isLinuxConsole() const { return linuxConsole_; }
@@ -55,6 +60,8 @@ class Terminal {
   bool raw_ = false;
   bool linuxConsole_ = false;
   TerminalReplies replies_;
+
+  std::string modeResets() const;
 };
 
 }  // namespace torvex

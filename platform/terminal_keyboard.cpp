@@ -17,7 +17,6 @@ namespace torvex {
 
 namespace {
 constexpr int kEscapeTimeoutMs = 25;
-constexpr std::size_t kReadSize = 256;
 }  // namespace
 
 std::optional<Key> TerminalKeyboard::decoded() {
@@ -33,13 +32,19 @@ void TerminalKeyboard::passReplies() {
 }
 
 // Feeds what the terminal sends within `timeoutMs` (-1: waits for it) to the
-// decoder. Returns false when nothing came in that time.
+// decoder, as much as it has room for. Returns false when nothing came in
+// that time.
 bool TerminalKeyboard::readSome(int timeoutMs) {
+  if (decoder_.room() == 0) {
+    // Only a sequence longer than the decoder holds: taken as it stands.
+    decoder_.timeOut();
+    return true;
+  }
   for (;;) {
     short ready = waitFor(fd_, POLLIN, timeoutMs, [this] { hooks_.actOnSignals(); });
     if (ready == 0) return false;
-    char bytes[kReadSize];
-    ssize_t n = (ready & POLLIN) ? read(fd_, bytes, sizeof bytes) : 0;
+    char bytes[KeyDecoder::kCapacity];
+    ssize_t n = (ready & POLLIN) ? read(fd_, bytes, decoder_.room()) : 0;
     if (n > 0) {
       decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)));
       return true;
@@ -66,13 +71,10 @@ Key TerminalKeyboard::waitKey() {
   }
 }
 
+// Reads only when no key is decoded yet.
 bool TerminalKeyboard::keyWaiting() {
-  if (!ahead_) {
-    while (readSome(0)) {
-    }
-    ahead_ = decoder_.next();
-    passReplies();
-  }
+  if (!ahead_) ahead_ = decoded();
+  while (!ahead_ && readSome(0)) ahead_ = decoded();
   return ahead_.has_value();
 }
 

@@ -2,7 +2,9 @@
 // terminal sends decoded into PC keys. A lone Escape waits 25 ms for the
 // rest of a sequence, and as long as the terminal's replies are awaited
 // while they are. Replies go to the hooks, never into the keys. A terminal
-// that goes away ends the run as a hang-up.
+// that goes away ends the run as a hang-up. It reads only when no decoded
+// key is left and no more than the decoder has room for, so a paste of any
+// length waits in the terminal's buffer.
 #pragma once
 
 #include <optional>

@@ -77,12 +77,25 @@ void TerminalRenderer::present(Screen& screen) {
   if (replay) replayBandChanges(screen);
   drawDifferences(screen);
   if (screen.cursorVisible) placeCursor(screen);
-  unsent_.append(screen.bells(), sequence::kBell);
+  unsigned bells = screen.bells();
   screen.forgetChanges();
-  if (unsent_.empty()) return;
-  std::string bytes;
-  std::swap(bytes, unsent_);
-  terminal_.write(bytes);
+  if (!unsent_.empty()) {
+    std::string bytes;
+    std::swap(bytes, unsent_);
+    terminal_.write(bytes);
+  }
+  writeBells(bells);
+}
+
+// However many bells a long paste rang, they go out in pieces of a fixed
+// size, so that their bytes are never all in memory at once.
+void TerminalRenderer::writeBells(unsigned count) {
+  static const std::string kPiece(256, sequence::kBell);
+  while (count > 0) {
+    unsigned piece = std::min<unsigned>(count, kPiece.size());
+    terminal_.write(std::string_view(kPiece).substr(0, piece));
+    count -= piece;
+  }
 }
 
 CursorPosition TerminalRenderer::shownCursor(const Screen& screen) const {

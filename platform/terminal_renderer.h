@@ -74,6 +74,7 @@ class TerminalRenderer {
   std::string rewrite(int row, int from, int to) const;
   void placeCursor(const Screen& screen);
   void emit(std::string_view bytes) { unsent_.append(bytes); }
+  void writeBells(unsigned count);
 
   ByteSink& terminal_;
   std::string unsent_;   // bytes of this present, written to terminal_ at its end

@@ -406,5 +406,34 @@ TEST(KeyDecoder, EndlessParametersAreCutWithoutWaiting) {
   EXPECT_FALSE(decoder.incomplete());
 }
 
+// A paste longer than the decoder holds: it takes what fits, more as keys
+// are taken, a sequence cut by the limit whole once the rest comes, and
+// nothing is lost or reordered.
+TEST(KeyDecoder, HoldsAtMostItsCapacity) {
+  std::string bytes;
+  std::vector<Key> typed;
+  for (int i = 0; bytes.size() < 3 * KeyDecoder::kCapacity; ++i) {
+    const bool ctrlLeft = i % 50 == 49;
+    bytes += ctrlLeft ? "\x1b[1;5D" : std::string(1, static_cast<char>('a' + i % 26));
+    typed.push_back(ctrlLeft ? key(SpecialKey::left, kCtrl) : ch(static_cast<std::uint8_t>('a' + i % 26)));
+  }
+  KeyDecoder decoder;
+  std::vector<Key> keys;
+  std::string_view rest = bytes;
+  while (!rest.empty()) {
+    const std::size_t taken = decoder.feed(rest);
+    rest.remove_prefix(taken);
+    if (!rest.empty()) {
+      EXPECT_EQ(decoder.room(), 0u);
+    }
+    for (int i = 0; i < 100; ++i)
+      if (std::optional<Key> k = decoder.next()) keys.push_back(*k);
+    EXPECT_LE(decoder.room(), 100u * 7);
+  }
+  for (const Key& k : drain(decoder)) keys.push_back(k);
+  EXPECT_EQ(decoder.room(), KeyDecoder::kCapacity);
+  EXPECT_EQ(keys, typed);
+}
+
 }  // namespace
 }  // namespace torvex

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string>
@@ -234,6 +235,27 @@ TEST(TerminalRendererTest, BellsComeAfterThePicture) {
   r.screen.ringBell();
   EXPECT_EQ(r.present(), "\x1b[2Hx\a\a");
   EXPECT_EQ(r.present(), "");
+}
+
+// A paste far over the line's limit rings a bell per dropped batch: every
+// one reaches the terminal, in writes of a bounded size.
+TEST(TerminalRendererTest, ManyBellsInBoundedWrites) {
+  struct LargestWrite : ByteSink {
+    void write(std::string_view bytes) override {
+      largest = std::max(largest, bytes.size());
+      text.append(bytes);
+    }
+    std::size_t largest = 0;
+    std::string text;
+  } out;
+  Screen screen;
+  TerminalRenderer renderer(out);
+  renderer.present(screen);
+  out.text.clear();
+  for (int i = 0; i < 100000; ++i) screen.ringBell();
+  renderer.present(screen);
+  EXPECT_EQ(out.text, std::string(100000, '\a'));
+  EXPECT_LE(out.largest, 4096u);
 }
 
 TEST(TerminalRendererTest, CursorVisibilityAndShapeOnlyWhenChanged) {

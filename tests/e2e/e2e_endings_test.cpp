@@ -50,6 +50,15 @@ struct Pipe {
   }
 };
 
+std::string signalName(int signal) {
+  if (signal == SIGRTMIN) return "RTMIN";
+  if (signal == SIGRTMAX) return "RTMAX";
+  return sigabbrev_np(signal);
+}
+
+// Every signal whose default action ends the process ends torvex as that
+// signal would, with the terminal put back first: the crash signals by their
+// handler, the others through the run's own endings.
 class Signals : public ::testing::TestWithParam<int> {};
 
 TEST_P(Signals, WhileWaitingForAKey) {
@@ -62,7 +71,18 @@ TEST_P(Signals, WhileWaitingForAKey) {
   ASSERT_TRUE(status);
   EXPECT_EQ(*status, ExitStatus::signal(GetParam())) << describe(*status);
   EXPECT_EQ(terminalRestoredProblems(s), "");
+  EXPECT_EQ(s.cursor(), (TerminalCursor{24, 29}));
+  EXPECT_EQ(s.row(24), padded(std::string(kFrequencyPrompt) + "14"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Endings, Signals,
+                         ::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGUSR1, SIGUSR2,
+                                           SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPOLL,
+                                           SIGPWR, SIGSTKFLT, SIGRTMIN, SIGRTMAX, SIGSEGV, SIGBUS,
+                                           SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return signalName(info.param);
+                         });
 
 // Nobody reads the terminal while passes are typed: each results page that
 // torvex draws while it waits at the repeat question adds to the output until
@@ -78,7 +98,9 @@ bool blockOnOutput(PtySession& s) {
   return false;
 }
 
-TEST_P(Signals, WhileOutputIsBlocked) {
+class SignalsWhileBlocked : public ::testing::TestWithParam<int> {};
+
+TEST_P(SignalsWhileBlocked, WhileOutputIsBlocked) {
   PtySession s;
   ASSERT_TRUE(waitForPrompt(s, kFrequencyPrompt));
   ASSERT_TRUE(blockOnOutput(s)) << "the output never blocked";
@@ -90,9 +112,10 @@ TEST_P(Signals, WhileOutputIsBlocked) {
   EXPECT_EQ(terminalRestoredProblems(s), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Endings, Signals, ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT),
+INSTANTIATE_TEST_SUITE_P(Endings, SignalsWhileBlocked,
+                         ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV),
                          [](const ::testing::TestParamInfo<int>& info) {
-                           return std::string(sigabbrev_np(info.param));
+                           return signalName(info.param);
                          });
 
 TEST(Endings, TerminalClosedUnderARunningProgram) {
@@ -201,6 +224,95 @@ TEST(Endings, StopAndContinue) {
   ASSERT_TRUE(waitForPrompt(s, kDiameterPrompt)) << joined(s.picture());
   EXPECT_EQ(s.row(21), padded(std::string(kFrequencyPrompt) + "14.2"));
   EXPECT_EQ(s.row(22), padded(kHint14MHz));
+}
+
+// A stop while torvex cannot write to the terminal takes effect at once, the
+// settings given back; continued, what it had not written yet reaches the
+// terminal and the picture is whole: another stop and continue, whose full
+// redraw starts from a terminal that was read all along, changes nothing.
+TEST(Endings, StopWhileOutputIsBlocked) {
+  PtySession s(SessionOptions{.likeAJob = true});
+  ASSERT_TRUE(waitForPrompt(s, kFrequencyPrompt));
+  ASSERT_TRUE(blockOnOutput(s)) << "the output never blocked";
+  s.signal(SIGTSTP);
+  ASSERT_TRUE(s.waitStopped(1000ms, false)) << "did not stop while its output was blocked";
+  EXPECT_TRUE(sameTermios(s.termiosAtStart(), s.termiosNow()));
+
+  s.signal(SIGCONT);
+  auto settled = [&] {
+    s.pump(300ms);
+    return s.unreadInput() == 0 && s.screen().cursorVisible();
+  };
+  ASSERT_TRUE(s.waitFor(settled));
+  std::vector<std::string> picture = s.picture();
+  TerminalCursor cursor = s.cursor();
+  std::string bottom = picture[cursor.row - 1].substr(0, cursor.column - 1);
+  EXPECT_TRUE(bottom == kFrequencyPrompt || bottom == kRepeatQuestion) << joined(picture);
+
+  s.signal(SIGTSTP);
+  ASSERT_TRUE(s.waitStopped());
+  EXPECT_EQ(terminalRestoredProblems(s), "");
+  s.signal(SIGCONT);
+  ASSERT_TRUE(s.waitFor(settled));
+  EXPECT_EQ(joined(s.picture()), joined(picture));
+  EXPECT_EQ(s.cursor(), cursor);
+}
+
+// Standard output a pipe that nobody reads for a while: stopped while torvex
+// waits to write there, the stop comes at once; continued, every byte it
+// held reaches the pipe, and the transcript is whole.
+TEST(Endings, StopWhileStandardOutputIsBlocked) {
+  Pipe out;
+  PtySession s(SessionOptions{.stdoutFd = out.write, .likeAJob = true});
+  out.closeWrite();
+  ASSERT_TRUE(waitForTerminalTaken(s));
+  const std::string pass = "14.2\r3\r1\r\r100\r";
+  int passes = 0;
+  bool blocked = false;
+  while (!blocked && passes < 200) {
+    s.send(pass + "y\r");
+    ++passes;
+    for (int wait = 0; wait < 20 && (wait == 0 || s.unreadInput() > 0); ++wait) {
+      usleep(5000);
+      s.pump();
+    }
+    blocked = s.unreadInput() > 0;
+  }
+  ASSERT_TRUE(blocked) << "standard output never blocked";
+  s.signal(SIGTSTP);
+  ASSERT_TRUE(s.waitStopped(1000ms)) << "did not stop while standard output was blocked";
+  EXPECT_EQ(terminalRestoredProblems(s), "");
+  s.signal(SIGCONT);
+  ASSERT_TRUE(waitForTerminalTaken(s));  // keys typed before would be the shell's
+
+  s.send(pass + "n\r");
+  ++passes;
+  std::string transcript;
+  auto readPipe = [&](int timeoutMs) {
+    pollfd p{out.read, POLLIN, 0};
+    char buffer[65536];
+    ssize_t n;
+    while (poll(&p, 1, timeoutMs) > 0 && (n = read(out.read, buffer, sizeof buffer)) > 0)
+      transcript.append(buffer, static_cast<size_t>(n));
+  };
+  // The helpers that keep the job's group from being orphaned hold the pipe
+  // too: the end of the run, not of the pipe, ends the reading.
+  ASSERT_TRUE(s.waitFor([&] {
+    readPipe(0);
+    return !s.running();
+  }));
+  readPipe(0);
+  auto status = s.waitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, ExitStatus::code(0)) << describe(*status);
+  int asked = 0;
+  const std::string answered = std::string(kFrequencyPrompt) + "14.2\r\n";
+  for (size_t at = transcript.find(answered); at != std::string::npos;
+       at = transcript.find(answered, at + 1))
+    ++asked;
+  EXPECT_EQ(asked, passes);
+  EXPECT_TRUE(transcript.ends_with(std::string(kFarewell) + "\r\n"));
+  EXPECT_EQ(terminalRestoredProblems(s), "");
 }
 
 }  // namespace

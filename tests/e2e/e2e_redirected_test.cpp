@@ -1,8 +1,10 @@
 // Runs with standard input and output redirected to files: the whole
 // transcript on standard output, byte for byte, with a terminal as the
-// controlling terminal and with no terminal at all.
+// controlling terminal and with no terminal at all; and runs with standard
+// descriptors closed or of a kind that cannot be read.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -14,15 +16,6 @@
 
 namespace torvex::e2e {
 namespace {
-
-std::string contents(int fd) {
-  std::string text;
-  char buffer[4096];
-  lseek(fd, 0, SEEK_SET);
-  ssize_t n;
-  while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
-  return text;
-}
 
 std::string lines(const std::vector<std::string>& texts) {
   std::string out;
@@ -147,6 +140,121 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(info.param).name) +
              (std::get<1>(info.param) ? "WithTerminal" : "WithoutTerminal");
     });
+
+// What each standard descriptor of the run is.
+enum class In { answers, closed, directory, writeOnlyFile, writeOnlyPipe };
+enum class Out { file, closed, full };
+enum class Err { file, closed };
+
+struct DescriptorCase {
+  const char* name;
+  In in;
+  Out out;
+  Err err;
+  int status;
+  std::string errors;  // on standard error, when it is a file
+  std::string output;  // on standard output, when it is a file
+};
+
+void PrintTo(const DescriptorCase& c, std::ostream* os) { *os << c.name; }
+
+// The descriptors a case gives the child, closed again by the destructor.
+struct Descriptors {
+  int in = kClosed, out = kClosed, err = kClosed;
+  int pipeRead = -1;
+
+  explicit Descriptors(const DescriptorCase& c) {
+    switch (c.in) {
+      case In::answers: in = fileWith(kAnswers); break;
+      case In::closed: break;
+      case In::directory: in = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC); break;
+      case In::writeOnlyFile: in = open("/dev/null", O_WRONLY | O_CLOEXEC); break;
+      case In::writeOnlyPipe: {
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) == 0) {
+          pipeRead = ends[0];
+          in = ends[1];
+        }
+        break;
+      }
+    }
+    if (c.out == Out::file) out = fileWith("");
+    if (c.out == Out::full) out = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    if (c.err == Err::file) err = fileWith("");
+  }
+  ~Descriptors() {
+    for (int fd : {in, out, err, pipeRead})
+      if (fd >= 0) close(fd);
+  }
+};
+
+const std::string kCannotWrite = "torvex: cannot write standard output: Bad file descriptor\n";
+const std::string kToFirstPrompt = kIntro + std::string(kFrequencyPrompt);
+
+class ClosedOrUnreadable : public ::testing::TestWithParam<std::tuple<DescriptorCase, bool>> {};
+
+TEST_P(ClosedOrUnreadable, EndsWithItsStatusAndMessage) {
+  const auto& [c, withTerminal] = GetParam();
+  Descriptors fds(c);
+  ASSERT_TRUE(fds.in >= 0 || c.in == In::closed);
+  PtySession s(SessionOptions{.stdinFd = fds.in, .stdoutFd = fds.out, .stderrFd = fds.err,
+                              .controllingTerminal = withTerminal});
+  auto status = s.waitExit();
+  ASSERT_TRUE(status) << "still running";
+  EXPECT_EQ(*status, ExitStatus::code(c.status)) << describe(*status);
+  if (c.err == Err::file) {
+    EXPECT_EQ(contents(fds.err), c.errors);
+  }
+  if (c.out == Out::file) {
+    EXPECT_EQ(contents(fds.out), c.output);
+  }
+  if (withTerminal) {
+    EXPECT_EQ(terminalRestoredProblems(s), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Descriptors, ClosedOrUnreadable,
+    ::testing::Combine(
+        ::testing::Values(
+            DescriptorCase{"InputClosed", In::closed, Out::file, Err::file, 1, "",
+                           kToFirstPrompt + report("Input past end of file", "1000:0042")},
+            DescriptorCase{"OutputClosed", In::answers, Out::closed, Err::file, 1, kCannotWrite,
+                           ""},
+            DescriptorCase{"InputAndOutputClosed", In::closed, Out::closed, Err::file, 1,
+                           kCannotWrite, ""},
+            DescriptorCase{"OutputAndErrorClosed", In::answers, Out::closed, Err::closed, 1, "",
+                           ""},
+            DescriptorCase{"AllClosed", In::closed, Out::closed, Err::closed, 1, "", ""},
+            DescriptorCase{"ErrorClosed", In::answers, Out::file, Err::closed, 0, "", kWholeRun},
+            DescriptorCase{"ErrorClosedOutputFull", In::answers, Out::full, Err::closed, 1, "",
+                           ""},
+            DescriptorCase{"InputADirectory", In::directory, Out::file, Err::file, 1,
+                           "torvex: cannot read standard input: Is a directory\n", kToFirstPrompt},
+            DescriptorCase{"InputAWriteOnlyFile", In::writeOnlyFile, Out::file, Err::file, 1,
+                           "torvex: cannot read standard input: Bad file descriptor\n",
+                           kToFirstPrompt},
+            DescriptorCase{"InputAWriteOnlyPipe", In::writeOnlyPipe, Out::file, Err::file, 1,
+                           "torvex: cannot read standard input: Bad file descriptor\n",
+                           kToFirstPrompt}),
+        ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<DescriptorCase, bool>>& info) {
+      return std::string(std::get<0>(info.param).name) +
+             (std::get<1>(info.param) ? "WithTerminal" : "WithoutTerminal");
+    });
+
+// Standard input closed and standard output the terminal: the failure report
+// on the screen, no key awaited (standard input is not the terminal).
+TEST(Descriptors, InputClosedOutputOnTheTerminal) {
+  PtySession s(SessionOptions{.stdinFd = kClosed});
+  auto status = s.waitExit();
+  ASSERT_TRUE(status) << "still running";
+  EXPECT_EQ(*status, ExitStatus::code(1)) << describe(*status);
+  EXPECT_EQ(trimmed(s.row(24)), "Input past end of file in module TORVEX   at address 1000:0042")
+      << joined(s.picture());
+  EXPECT_EQ(s.raw().find(kHitAnyKey), std::string::npos);
+  EXPECT_EQ(terminalRestoredProblems(s), "");
+}
 
 }  // namespace
 }  // namespace torvex::e2e

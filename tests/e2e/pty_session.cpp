@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
 
@@ -72,15 +73,16 @@ std::vector<char*> pointersTo(std::vector<std::string>& strings) {
   if (options.controllingTerminal) ioctl(slave, TIOCSCTTY, 0);
   if (options.likeAJob) keepGroupFromOrphaning(report);
   for (int sig = 1; sig < NSIG; ++sig) ::signal(sig, SIG_DFL);
-  const rlimit noCoreFile{0, 0};  // a run that ends by SIGQUIT leaves none behind
+  const rlimit noCoreFile{0, 0};  // a run that ends by SIGQUIT or a crash signal leaves none
   setrlimit(RLIMIT_CORE, &noCoreFile);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
-  dup2(options.stdinFd >= 0 ? options.stdinFd : slave, 0);
-  dup2(options.stdoutFd >= 0 ? options.stdoutFd : slave, 1);
-  dup2(options.stderrFd >= 0 ? options.stderrFd : slave, 2);
+  const int wanted[3] = {options.stdinFd, options.stdoutFd, options.stderrFd};
+  for (int fd = 0; fd < 3; ++fd) dup2(wanted[fd] >= 0 ? wanted[fd] : slave, fd);
   close_range(3, ~0U, 0);
+  for (int fd = 0; fd < 3; ++fd)
+    if (wanted[fd] == kClosed) close(fd);
   execve(argv[0], argv, envp);
   _exit(127);
 }
@@ -151,14 +153,13 @@ PtySession::~PtySession() {
 void PtySession::send(std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = write(master_, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EAGAIN || errno == EINTR) {
-        pump(5ms);
-        continue;
-      }
-      fail("write to the terminal");
+    if (n >= 0) {
+      bytes.remove_prefix(static_cast<size_t>(n));
+      continue;
     }
-    bytes.remove_prefix(static_cast<size_t>(n));
+    if (errno != EAGAIN && errno != EINTR) fail("write to the terminal");
+    pollfd p{master_, POLLIN | POLLOUT, 0};
+    if (poll(&p, 1, 100) > 0 && (p.revents & POLLIN)) pump();
   }
 }
 
@@ -226,13 +227,13 @@ std::optional<ExitStatus> PtySession::pressUntilExit(std::string_view key, Milli
   return waitExit(0ms);
 }
 
-bool PtySession::waitStopped(Millis timeout) {
+bool PtySession::waitStopped(Millis timeout, bool readOutput) {
   auto deadline = Clock::now() + timeout;
   for (;;) {
     int raw = 0;
     pid_t r = waitpid(pid_, &raw, WNOHANG | WUNTRACED);
     if (r == pid_ && WIFSTOPPED(raw)) {
-      pump();
+      if (readOutput) pump();
       return true;
     }
     if (r == pid_) {  // ended instead of stopping
@@ -241,7 +242,8 @@ bool PtySession::waitStopped(Millis timeout) {
       return false;
     }
     if (Clock::now() > deadline) return false;
-    pump(10ms);
+    if (readOutput) pump(10ms);
+    else std::this_thread::sleep_for(1ms);
   }
 }
 
@@ -267,6 +269,20 @@ int PtySession::unreadInput() const {
   int n = 0;
   ioctl(slave_, FIONREAD, &n);
   return n;
+}
+
+long PtySession::peakMemoryKiB() const {
+  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "VmHWM:") {
+      long kib = -1;
+      status >> kib;
+      return kib;
+    }
+    status.ignore(1 << 10, '\n');
+  }
+  return -1;
 }
 
 termios PtySession::termiosNow() const {

@@ -32,12 +32,15 @@ struct ExitStatus {
 };
 std::string describe(const ExitStatus& status);
 
+// For a standard descriptor of SessionOptions: closed in the child.
+inline constexpr int kClosed = -2;
+
 struct SessionOptions {
   int rows = 25;
   int columns = 80;
-  int stdinFd = -1;   // -1: the pseudo-terminal
-  int stdoutFd = -1;  // -1: the pseudo-terminal
-  int stderrFd = -1;  // -1: the pseudo-terminal
+  int stdinFd = -1;   // -1: the pseudo-terminal; or kClosed
+  int stdoutFd = -1;  // -1: the pseudo-terminal; or kClosed
+  int stderrFd = -1;  // -1: the pseudo-terminal; or kClosed
   bool controllingTerminal = true;
   // Keeps the child's process group from being orphaned, as a shell's job is,
   // so that SIGTSTP stops it (the kernel drops stop signals of orphaned groups).
@@ -58,7 +61,8 @@ class PtySession {
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
 
-  // Types bytes on the terminal's keyboard.
+  // Types bytes on the terminal's keyboard, reading the child's output
+  // whenever the terminal does not take more.
   void send(std::string_view bytes);
   // Reads what the child wrote, for at most `timeout` or until nothing comes.
   void pump(Millis timeout = 0ms);
@@ -81,8 +85,9 @@ class PtySession {
   // Sends `key` every little while until the child ends: a key pause drops
   // keys typed before it, so one key alone may come too early.
   std::optional<ExitStatus> pressUntilExit(std::string_view key, Millis timeout = kWait);
-  // True once the child has stopped (SIGTSTP); reads output meanwhile.
-  bool waitStopped(Millis timeout = kWait);
+  // True once the child has stopped (SIGTSTP); reads output meanwhile unless
+  // told not to.
+  bool waitStopped(Millis timeout = kWait, bool readOutput = true);
   bool running();
 
   pid_t pid() const { return pid_; }
@@ -93,6 +98,8 @@ class PtySession {
   void closeMaster();
   // Typed bytes that the child has not read yet.
   int unreadInput() const;
+  // The child's peak resident memory so far (VmHWM), in KiB; -1 if unknown.
+  long peakMemoryKiB() const;
 
   termios termiosAtStart() const { return startTermios_; }
   termios termiosNow() const;

@@ -211,4 +211,13 @@ int fileWith(const std::string& bytes) {
   return fd;
 }
 
+std::string contents(int fd) {
+  std::string text;
+  char buffer[4096];
+  lseek(fd, 0, SEEK_SET);
+  ssize_t n;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+  return text;
+}
+
 }  // namespace torvex::e2e

@@ -13,6 +13,8 @@ namespace torvex::e2e {
 // A file descriptor reading `bytes` from their start, for a redirected
 // standard input; -1 if it cannot be made.
 int fileWith(const std::string& bytes);
+// Everything in the file on `fd`, from its start.
+std::string contents(int fd);
 
 // Control sequences introduced by ESC [ (parameters and final byte, without
 // the ESC [), in the order written.

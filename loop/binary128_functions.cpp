@@ -1,4 +1,4 @@
-#include "loop/binary128_logarithm.h"
+#include "loop/binary128_functions.h"
 
 #include <array>
 #include <cstdint>
@@ -62,6 +62,8 @@ struct Table {
   Pair ln2;
   Pair log2e;
   std::array<Pair, 9> seriesCoefficient;  // (-1)^(k+1) / k, k = 1 to 8
+  std::array<Pair, 65> power;              // 2^(j/64), j = -32 to 32
+  std::array<Pair, 6> inverseFactorial;    // 1 / k!, k = 0 to 5
 };
 
 Table makeTable() {
@@ -82,6 +84,12 @@ Table makeTable() {
     Pair inverse = {hi, ((1 - product.hi) - product.lo) / k};
     if (k % 2 == 0) inverse = {-inverse.hi, -inverse.lo};
     t.seriesCoefficient[k] = inverse;
+  }
+  for (int j = -32; j <= 32; ++j) t.power[j + 32] = pairOf(quadExp2(Quad(j) / 64));
+  Quad factorial = 1;
+  for (int k = 0; k <= 5; ++k) {
+    if (k > 0) factorial *= k;
+    t.inverseFactorial[k] = pairOf(1 / factorial);
   }
   return t;
 }
@@ -168,7 +176,49 @@ bool ordinary(QuadBits bits) {
   return field != 0 && field != 0x7FFF && !(bits.high >> 63);
 }
 
+// e^t for |t| <= ln 2 / 128: the series to t^10, the terms from t^6 on in
+// double precision.
+Pair expSmall(Pair t) {
+  double tail = 1.0 / 3628800;  // 1/10!
+  for (int k = 9; k >= 6; --k) {
+    double inverseFactorial = 1;
+    for (int i = 2; i <= k; ++i) inverseFactorial /= i;
+    tail = inverseFactorial + t.hi * tail;
+  }
+  Pair sum = {tail, 0};
+  for (int k = 5; k >= 0; --k) sum = add(table().inverseFactorial[k], multiply(t, sum));
+  return sum;
+}
+
+// 2^n q for an integer n that keeps the result normal.
+Quad scaled(Quad q, int n) {
+  QuadBits bits = bitsOf(q);
+  bits.high += static_cast<std::uint64_t>(static_cast<std::int64_t>(n)) << 48;
+  return quadOf(bits);
+}
+
 }  // namespace
+
+Quad extendedExp2Of(Quad y) {
+  // y = n + j/64 + g with n and j integers, |j| <= 32, |g| <= 1/128; all of
+  // it exact, y having 64 significant bits.
+  if (!(y > -16000 && y < 16000)) return roundToExtended(quadExp2(y), 0);
+  Quad nearestInteger = y < 0 ? -static_cast<Quad>(static_cast<long>(0.5 - y))
+                              : static_cast<Quad>(static_cast<long>(y + 0.5));
+  int n = static_cast<int>(nearestInteger);
+  Pair f = pairOf(y - nearestInteger);  // exact: at most 64 bits, |f| <= 1/2
+  if (f.hi == 0 && f.lo == 0) return scaled(1, n);
+  double sixtyFourths = f.hi * 64;
+  int j = static_cast<int>(sixtyFourths < 0 ? sixtyFourths - 0.5 : sixtyFourths + 0.5);
+  Pair g = twoSum(f.hi - j / 64.0, f.lo);
+  const Table& t = table();
+  Pair power = multiply(t.power[j + 32], expSmall(multiply(g, t.ln2)));
+  Quad q = static_cast<Quad>(power.hi) + static_cast<Quad>(power.lo);  // in [2^-1/2, 2^1/2]
+  std::uint64_t dropped = bitsOf(q).low & kDroppedMask;
+  std::uint64_t distance = dropped > kHalfWay ? dropped - kHalfWay : kHalfWay - dropped;
+  if (distance <= (std::uint64_t{1} << 22)) return roundToExtended(quadExp2(y), 0);
+  return scaled(roundToExtended(q, 0), n);
+}
 
 Quad extendedLog2Of(Quad x) {
   QuadBits bits = bitsOf(x);

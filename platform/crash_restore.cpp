@@ -1,0 +1,50 @@
+#include "platform/crash_restore.h"
+
+#include <signal.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/fd_sink.h"
+
+namespace torvex::crash_restore {
+
+namespace {
+
+constexpr int kGiveUpMs = 500;
+
+int displayFd = -1;
+char bytes[255];
+std::size_t length = 0;
+int keyboardFd = -1;
+termios settings{};
+volatile sig_atomic_t armed = 0;
+
+}  // namespace
+
+// A crash while the bytes change finds the handler disarmed.
+void prepareDisplay(int fd, std::string_view restore) {
+  const sig_atomic_t wasArmed = armed;
+  armed = 0;
+  length = std::min(restore.size(), sizeof bytes);
+  std::memcpy(bytes, restore.data(), length);
+  displayFd = fd;
+  armed = wasArmed;
+}
+
+void prepareSettings(int fd, const termios& saved) {
+  settings = saved;
+  keyboardFd = fd;
+}
+
+void arm() { armed = 1; }
+void disarm() { armed = 0; }
+
+void run() {
+  if (!armed) return;
+  armed = 0;
+  if (keyboardFd >= 0) tcsetattr(keyboardFd, TCSANOW, &settings);
+  if (displayFd >= 0) writeWithin(displayFd, std::string_view(bytes, length), kGiveUpMs);
+}
+
+}  // namespace torvex::crash_restore
