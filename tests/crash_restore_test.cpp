@@ -32,6 +32,7 @@ struct Crash {
 
 void PrintTo(const Crash& c, std::ostream* os) { *os << c.name; }
 
+#ifndef TORVEX_SANITIZED
 volatile int bottomless = -1;  // never reached
 
 [[gnu::noinline]] int deeper(int n) {
@@ -40,6 +41,7 @@ volatile int bottomless = -1;  // never reached
   if (n == bottomless) return 0;
   return deeper(n + 1) + frame[0];
 }
+#endif
 
 void throwLost() { throw std::runtime_error("lost"); }
 
