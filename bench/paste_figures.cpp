@@ -18,6 +18,7 @@
 #include <string>
 
 #include "figures.h"
+#include "process_figures.h"
 
 namespace torvex::bench {
 
@@ -96,14 +97,7 @@ class Terminal {
 
 void measurePasteFigures(const char* binary) {
   int master = -1;
-  winsize size{25, 80, 0, 0};
-  pid_t child = forkpty(&master, nullptr, nullptr, &size);
-  if (child == 0) {
-    char* argv[] = {const_cast<char*>(binary), nullptr};
-    char* envp[] = {nullptr};
-    execve(binary, argv, envp);
-    _exit(127);
-  }
+  pid_t child = startOnTerminal(binary, master);
   Terminal terminal(master);
   bool ok = terminal.readUntil("Enter frequency in MHz. ? ");
   const std::string zeros(1 << 16, '0');

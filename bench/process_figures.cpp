@@ -23,6 +23,18 @@
 
 namespace torvex::bench {
 
+pid_t startOnTerminal(const char* binary, int& master) {
+  winsize size{25, 80, 0, 0};
+  pid_t child = forkpty(&master, nullptr, nullptr, &size);
+  if (child == 0) {
+    char* argv[] = {const_cast<char*>(binary), nullptr};
+    char* envp[] = {nullptr};
+    execve(binary, argv, envp);
+    _exit(127);
+  }
+  return child;
+}
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -74,15 +86,8 @@ constexpr std::string_view kXtermReplies =
 // xterm does; otherwise it answers nothing.
 StartUp startUp(const char* binary, bool answers) {
   int master = -1;
-  winsize size{25, 80, 0, 0};
   auto start = Clock::now();
-  pid_t child = forkpty(&master, nullptr, nullptr, &size);
-  if (child == 0) {
-    char* argv[] = {const_cast<char*>(binary), nullptr};
-    char* envp[] = {nullptr};
-    execve(binary, argv, envp);
-    _exit(127);
-  }
+  pid_t child = startOnTerminal(binary, master);
   std::string seen;
   StartUp result;
   char buffer[4096];
