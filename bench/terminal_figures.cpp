@@ -15,10 +15,10 @@
 #include "console/key_codes.h"
 #include "console/console.h"
 #include "console/line_editor.h"
-#include "console/program_end.h"
+#include "base/program_end.h"
 #include "dialogue/program_flow.h"
 #include "figures.h"
-#include "platform/terminal_renderer.h"
+#include "platform/protocol/terminal_renderer.h"
 #include "screen_text.h"
 
 namespace torvex::bench {

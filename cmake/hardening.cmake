@@ -4,7 +4,8 @@
 # start-up. Optimized builds only (the checks need optimization); the
 # sanitizer and fuzz builds check more already. Included once the targets
 # exist.
-set(_torvex_shipped torvex_numbers torvex_console torvex_loop torvex_dialogue torvex_platform torvex)
+set(_torvex_shipped torvex_base torvex_numbers torvex_console torvex_loop torvex_dialogue torvex_protocol
+    torvex_${TORVEX_SYSTEM} torvex)
 if(NOT TORVEX_SANITIZE AND NOT TORVEX_FUZZ)
   foreach(target IN LISTS _torvex_shipped)
     if(TARGET ${target})

@@ -3,7 +3,7 @@
 // loop/model_failure_locations.h).
 #pragma once
 
-#include "console/program_end.h"
+#include "base/program_end.h"
 
 namespace torvex::failureAt {
 

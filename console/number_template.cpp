@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "console/failure_locations.h"
-#include "console/program_end.h"
+#include "base/program_end.h"
 
 namespace torvex {
 

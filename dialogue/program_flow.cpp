@@ -2,11 +2,11 @@
 
 #include "console/line_editor.h"
 #include "console/line_input.h"
-#include "console/program_end.h"
+#include "base/program_end.h"
 #include "dialogue/introduction.h"
 #include "dialogue/parameter_entry.h"
 #include "loop/loop_model.h"
-#include "loop/results_page.h"
+#include "dialogue/results_page.h"
 
 namespace torvex {
 

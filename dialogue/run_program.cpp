@@ -6,7 +6,7 @@
 #include "console/console.h"
 #include "console/line_editor.h"
 #include "console/line_input.h"
-#include "console/program_end.h"
+#include "base/program_end.h"
 #include "dialogue/program_flow.h"
 
 namespace torvex {
@@ -38,23 +38,23 @@ void keyPause(Console& console, Keyboard& keyboard) {
 
 class Ending {
  public:
-  Ending(Console& console, Platform& platform) : console_(console), platform_(platform) {}
+  Ending(Console& console, ProgramDevices& devices) : console_(console), devices_(devices) {}
 
   // Runs the flow and writes what its ending writes; an ending of its own
   // during that (a signal in the key pause, say) takes over.
   RunOutcome run() {
     try {
       try {
-        runProgramFlow(console_, platform_.keyboard);
+        runProgramFlow(console_, devices_.keyboard);
       } catch (const NormalEnd&) {
       } catch (const RunTimeFailure& failure) {
         outcome_.exitStatus = 1;
         console_.writeReport(fullReport(failure));
-        if (pauseWanted()) keyPause(console_, platform_.keyboard);
+        if (pauseWanted()) keyPause(console_, devices_.keyboard);
       } catch (const BreakRequest&) {
-        platform_.keyboard.discardKeys();
+        devices_.keyboard.discardKeys();
         console_.writeReport("*Break*");
-        if (pauseWanted()) keyPause(console_, platform_.keyboard);
+        if (pauseWanted()) keyPause(console_, devices_.keyboard);
       }
     } catch (const SignalEnding& signal) {
       outcome_.signal = signal.signal;
@@ -68,19 +68,19 @@ class Ending {
   }
 
  private:
-  bool pauseWanted() const { return platform_.inputIsConsole && platform_.outputIsConsole; }
+  bool pauseWanted() const { return devices_.inputIsConsole && devices_.outputIsConsole; }
 
   Console& console_;
-  Platform& platform_;
+  ProgramDevices& devices_;
   RunOutcome outcome_{0, 0, 0, 0};
 };
 
 }  // namespace
 
-RunOutcome runProgram(Platform& platform) {
-  Console console(platform.screen, platform.standardOutput,
-                  platform.outputIsConsole ? Console::Mode::screen : Console::Mode::stream);
-  return Ending(console, platform).run();
+RunOutcome runProgram(ProgramDevices& devices) {
+  Console console(devices.screen, devices.standardOutput,
+                  devices.outputIsConsole ? Console::Mode::screen : Console::Mode::stream);
+  return Ending(console, devices).run();
 }
 
 }  // namespace torvex

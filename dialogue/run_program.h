@@ -8,7 +8,9 @@
 
 namespace torvex {
 
-struct Platform {
+// What the run uses of the system: the screen model, standard output, the
+// keyboard, and whether input and output are the console.
+struct ProgramDevices {
   Screen& screen;
   ByteSink& standardOutput;
   Keyboard& keyboard;
@@ -23,8 +25,8 @@ struct RunOutcome {
   int inputError;  // non-zero: standard input failed with this errno
 };
 
-// Runs the program flow on the platform and returns how it ended. The screen
+// Runs the program flow on these devices and returns how it ended. The screen
 // is left as the end of the run leaves it (cursor shown, key row hidden).
-RunOutcome runProgram(Platform& platform);
+RunOutcome runProgram(ProgramDevices& devices);
 
 }  // namespace torvex

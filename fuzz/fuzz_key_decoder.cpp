@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/key_decoder.h"
-#include "platform/terminal_replies.h"
+#include "platform/protocol/key_decoder.h"
+#include "platform/protocol/terminal_replies.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "console/key_codes.h"
 #include "console/keyboard.h"
 #include "console/line_editor.h"
-#include "console/program_end.h"
+#include "base/program_end.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "loop/loop_model.h"
-#include "console/program_end.h"
+#include "base/program_end.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "dialogue/run_program.h"
 #include "dialogue/introduction.h"
-#include "platform/file_keyboard.h"
-#include "platform/terminal_renderer.h"
+#include "platform/posix/file_keyboard.h"
+#include "platform/protocol/terminal_renderer.h"
 
 namespace {
 
@@ -100,8 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   PresentingHooks hooks(screen, renderer);
   FileKeyboard keyboard(fd, hooks);
   StringSink output;
-  Platform platform{screen, output, keyboard, false, !redirectedOutput};
-  RunOutcome outcome = runProgram(platform);
+  ProgramDevices devices{screen, output, keyboard, false, !redirectedOutput};
+  RunOutcome outcome = runProgram(devices);
   renderer.present(screen);
   close(fd);
 

@@ -20,7 +20,7 @@
 #include "console/console.h"
 #include "console/failure_locations.h"
 #include "console/number_template.h"
-#include "console/program_end.h"
+#include "base/program_end.h"
 #include "tests/exact_decimal_reference.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "console/console.h"
-#include "platform/cp437.h"
-#include "platform/terminal_renderer.h"
+#include "platform/protocol/cp437.h"
+#include "platform/protocol/terminal_renderer.h"
 #include "vt_screen.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "console/program_end.h"
+#include "base/program_end.h"
 
 #if defined(TORVEX_ARITHMETIC_X87)
 #include "loop/extended_x87.h"

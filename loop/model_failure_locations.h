@@ -3,7 +3,7 @@
 // failing operation always shows the same location.
 #pragma once
 
-#include "console/program_end.h"
+#include "base/program_end.h"
 
 namespace torvex::failureAt {
 

@@ -2,7 +2,7 @@
 // back from the signal handler before the process dies of that signal: the
 // settings of the keyboard terminal as found, and the bytes that reset the
 // display's modes.
-#include "platform/crash_restore.h"
+#include "platform/posix/crash_restore.h"
 
 #include <gtest/gtest.h>
 #include <pty.h>
@@ -17,9 +17,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/escape_sequences.h"
-#include "platform/signals.h"
-#include "platform/terminal.h"
+#include "platform/protocol/escape_sequences.h"
+#include "platform/posix/signals.h"
+#include "platform/posix/terminal.h"
 
 namespace torvex {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/file_keyboard.h"
+#include "platform/posix/file_keyboard.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

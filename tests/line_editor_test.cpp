@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/key_codes.h"
-#include "console/program_end.h"
+#include "base/program_end.h"
 #include "screen_text.h"
 #include "scripted_keyboard.h"
 

@@ -5,7 +5,7 @@
 
 #include <iterator>
 
-#include "console/program_end.h"
+#include "base/program_end.h"
 #include "loop/loop_model.h"
 
 namespace torvex::loop_cases {

@@ -9,7 +9,7 @@
 #include <limits>
 #include <string>
 
-#include "console/program_end.h"
+#include "base/program_end.h"
 #include "loop_cases.h"
 #include "loop_reference.h"
 

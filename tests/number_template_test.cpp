@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/program_end.h"
+#include "base/program_end.h"
 #include "screen_text.h"
 
 namespace torvex {

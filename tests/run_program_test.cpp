@@ -9,7 +9,7 @@
 #include <string>
 
 #include "console/byte_sink.h"
-#include "console/program_end.h"
+#include "base/program_end.h"
 #include "screen_text.h"
 #include "scripted_keyboard.h"
 
@@ -69,8 +69,8 @@ struct TopLevelRun {
   RunOutcome outcome{};
 
   void start(const Streams& streams) {
-    Platform platform{screen, out, keyboard, streams.inputIsConsole, streams.outputIsConsole};
-    outcome = runProgram(platform);
+    ProgramDevices devices{screen, out, keyboard, streams.inputIsConsole, streams.outputIsConsole};
+    outcome = runProgram(devices);
   }
   // Standard output's bytes and the screen's rows together.
   std::string shown() const {

@@ -1,4 +1,4 @@
-#include "platform/terminal_renderer.h"
+#include "platform/protocol/terminal_renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "platform/cp437.h"
+#include "platform/protocol/cp437.h"
 #include "fuzz/vt_screen.h"
 
 namespace torvex {

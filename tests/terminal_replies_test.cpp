@@ -1,4 +1,4 @@
-#include "platform/terminal_replies.h"
+#include "platform/protocol/terminal_replies.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "platform/crash_restore.h"
+#include "platform/posix/crash_restore.h"
 
 #include <signal.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/fd_sink.h"
+#include "platform/posix/fd_sink.h"
 
 namespace torvex::crash_restore {
 

@@ -1,4 +1,4 @@
-#include "platform/fd_sink.h"
+#include "platform/posix/fd_sink.h"
 
 #include <errno.h>
 #include <poll.h>
@@ -7,9 +7,9 @@
 
 #include <algorithm>
 
-#include "console/program_end.h"
-#include "platform/signals.h"
-#include "platform/waiting.h"
+#include "base/program_end.h"
+#include "platform/posix/signals.h"
+#include "platform/posix/waiting.h"
 
 namespace torvex {
 

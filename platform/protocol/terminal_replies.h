@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/escape_sequences.h"
+#include "platform/protocol/escape_sequences.h"
 
 namespace torvex {
 

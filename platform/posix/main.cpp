@@ -10,14 +10,14 @@
 
 #include "console/screen.h"
 #include "dialogue/run_program.h"
-#include "platform/fd_sink.h"
-#include "platform/file_keyboard.h"
-#include "platform/session.h"
-#include "platform/signals.h"
-#include "platform/standard_descriptors.h"
-#include "platform/terminal.h"
-#include "platform/terminal_keyboard.h"
-#include "platform/terminal_renderer.h"
+#include "platform/posix/fd_sink.h"
+#include "platform/posix/file_keyboard.h"
+#include "platform/posix/session.h"
+#include "platform/posix/signals.h"
+#include "platform/posix/standard_descriptors.h"
+#include "platform/posix/terminal.h"
+#include "platform/posix/terminal_keyboard.h"
+#include "platform/protocol/terminal_renderer.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ int main() {
   } else {
     keyboard = std::make_unique<FileKeyboard>(STDIN_FILENO, session);
   }
-  Platform platform{screen, standardOutput, *keyboard, inputIsConsole, outputIsConsole};
-  RunOutcome outcome = session.finish(runProgram(platform));
+  ProgramDevices devices{screen, standardOutput, *keyboard, inputIsConsole, outputIsConsole};
+  RunOutcome outcome = session.finish(runProgram(devices));
   return endProcess(outcome);
 }

@@ -1,9 +1,9 @@
-#include "platform/key_decoder.h"
+#include "platform/protocol/key_decoder.h"
 
 #include <algorithm>
 
 #include "console/key_codes.h"
-#include "platform/cp437.h"
+#include "platform/protocol/cp437.h"
 
 namespace torvex {
 

@@ -4,10 +4,10 @@
 
 #include "console/screen.h"
 #include "dialogue/run_program.h"
-#include "platform/fd_sink.h"
-#include "platform/terminal.h"
-#include "platform/terminal_renderer.h"
-#include "platform/wait_hooks.h"
+#include "platform/posix/fd_sink.h"
+#include "platform/posix/terminal.h"
+#include "platform/protocol/terminal_renderer.h"
+#include "platform/protocol/wait_hooks.h"
 
 namespace torvex {
 

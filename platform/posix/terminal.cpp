@@ -1,4 +1,4 @@
-#include "platform/terminal.h"
+#include "platform/posix/terminal.h"
 
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -9,9 +9,9 @@
 
 #include <string>
 
-#include "platform/crash_restore.h"
-#include "platform/escape_sequences.h"
-#include "platform/fd_sink.h"
+#include "platform/posix/crash_restore.h"
+#include "platform/protocol/escape_sequences.h"
+#include "platform/posix/fd_sink.h"
 
 namespace torvex {
 

@@ -1,4 +1,4 @@
-#include "platform/file_keyboard.h"
+#include "platform/posix/file_keyboard.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include "console/key_codes.h"
-#include "console/program_end.h"
-#include "platform/waiting.h"
+#include "base/program_end.h"
+#include "platform/posix/waiting.h"
 
 namespace torvex {
 

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "platform/wait_hooks.h"
+#include "platform/protocol/wait_hooks.h"
 
 namespace torvex {
 

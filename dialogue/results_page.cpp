@@ -1,4 +1,4 @@
-#include "loop/results_page.h"
+#include "dialogue/results_page.h"
 
 #include "console/number_template.h"
 

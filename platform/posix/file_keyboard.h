@@ -9,7 +9,7 @@
 #include <string>
 
 #include "console/keyboard.h"
-#include "platform/wait_hooks.h"
+#include "platform/protocol/wait_hooks.h"
 
 namespace torvex {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "console/screen.h"
-#include "platform/terminal_replies.h"
+#include "platform/protocol/terminal_replies.h"
 
 namespace torvex {
 

@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "console/keyboard.h"
-#include "platform/key_decoder.h"
-#include "platform/wait_hooks.h"
+#include "platform/protocol/key_decoder.h"
+#include "platform/protocol/wait_hooks.h"
 
 namespace torvex {
 

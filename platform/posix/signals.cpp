@@ -1,4 +1,4 @@
-#include "platform/signals.h"
+#include "platform/posix/signals.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-#include "platform/crash_restore.h"
+#include "platform/posix/crash_restore.h"
 
 namespace torvex::signals {
 

@@ -1,10 +1,10 @@
-#include "platform/session.h"
+#include "platform/posix/session.h"
 
 #include <utility>
 
-#include "console/program_end.h"
-#include "platform/signals.h"
-#include "platform/waiting.h"
+#include "base/program_end.h"
+#include "platform/posix/signals.h"
+#include "platform/posix/waiting.h"
 
 namespace torvex {
 

@@ -1,10 +1,10 @@
-#include "platform/terminal_renderer.h"
+#include "platform/protocol/terminal_renderer.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "platform/cp437.h"
-#include "platform/escape_sequences.h"
+#include "platform/protocol/cp437.h"
+#include "platform/protocol/escape_sequences.h"
 
 namespace torvex {
 

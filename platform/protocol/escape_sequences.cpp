@@ -1,4 +1,4 @@
-#include "platform/escape_sequences.h"
+#include "platform/protocol/escape_sequences.h"
 
 namespace torvex::sequence {
 

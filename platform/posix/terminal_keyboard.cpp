@@ -1,4 +1,4 @@
-#include "platform/terminal_keyboard.h"
+#include "platform/posix/terminal_keyboard.h"
 
 #include <errno.h>
 #include <poll.h>
@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/program_end.h"
-#include "platform/waiting.h"
+#include "base/program_end.h"
+#include "platform/posix/waiting.h"
 
 namespace torvex {
 

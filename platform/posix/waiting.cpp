@@ -1,10 +1,10 @@
-#include "platform/waiting.h"
+#include "platform/posix/waiting.h"
 
 #include <errno.h>
 #include <poll.h>
 #include <time.h>
 
-#include "platform/signals.h"
+#include "platform/posix/signals.h"
 
 namespace torvex {
 
