@@ -12,9 +12,6 @@ namespace {
 // How long a stop waits for the terminal to take the bytes that put it back:
 // a stop takes effect at once, even while the terminal takes no output.
 constexpr int kStopGiveUpMs = 100;
-// Replies that have not come this long after the queries are not awaited
-// any longer (a terminal that answers none of them).
-constexpr int kReplyWaitMs = 1500;
 }  // namespace
 
 void Session::start() {
@@ -32,11 +29,11 @@ void Session::start() {
 void Session::askTerminal() {
   if (!display_ || !terminal_.answersReachKeyboard()) return;
   display_->write(TerminalReplies::queries());
-  askedAtMs_ = monotonicMs();
+  terminal_.modes().asked(monotonicMs());
 }
 
 void Session::takeReply(std::string_view reply) {
-  const bool paint = terminal_.replies().take(reply);
+  const bool paint = terminal_.modes().replies().take(reply);
   terminal_.prepareCrashRestore();
   if (!paint || !renderer_) return;
   renderer_->paintBlanks();
@@ -45,9 +42,7 @@ void Session::takeReply(std::string_view reply) {
 }
 
 int Session::replyWaitMs() {
-  if (askedAtMs_ < 0 || terminal_.replies().allAnswered()) return 0;
-  long long left = askedAtMs_ + kReplyWaitMs - monotonicMs();
-  return left > 0 ? static_cast<int>(left) : 0;
+  return terminal_.modes().replyWaitMs(monotonicMs());
 }
 
 void Session::takeSize() {
@@ -103,18 +98,13 @@ void Session::redrawIfPending() {
   }
 }
 
-// The function-key row leaves the terminal at every ending and stop, also
-// where no present follows the console's end (a signal) or none comes (a
-// stop); the screen keeps it for a continue.
 void Session::restoreTerminal(int giveUpMs) {
   if (!renderer_) {
     terminal_.restore(1, 1, giveUpMs);
     return;
   }
-  Screen left = screen_;
-  if (left.keyRowShown) left.blank(kRows, kRows);
-  CursorPosition cursor = renderer_->shownCursor(screen_);
-  terminal_.restore(cursor.row, cursor.column, giveUpMs, renderer_->lastRowDrawn(left));
+  LastPicture last = lastPicture(screen_, *renderer_);
+  terminal_.restore(last.cursor.row, last.cursor.column, giveUpMs, last.before);
 }
 
 RunOutcome Session::finish(RunOutcome outcome) {

@@ -46,7 +46,6 @@ class Session : public WaitHooks {
   FdSink* display_;
   TerminalRenderer* renderer_;
   bool redrawPending_ = false;  // the terminal was in other hands
-  long long askedAtMs_ = -1;    // when the queries went out; -1: never
 };
 
 }  // namespace torvex

@@ -7,10 +7,7 @@
 #include <linux/kd.h>
 #endif
 
-#include <string>
-
 #include "platform/posix/crash_restore.h"
-#include "platform/protocol/escape_sequences.h"
 #include "platform/posix/fd_sink.h"
 
 namespace torvex {
@@ -42,33 +39,16 @@ bool sameDevice(int a, int b) {
 }  // namespace
 
 Terminal::Terminal(int keyboardFd, int displayFd)
-    : keyboardFd_(keyboardFd), displayFd_(displayFd), linuxConsole_(linuxConsoleOn(displayFd)) {
+    : keyboardFd_(keyboardFd), displayFd_(displayFd), modes_(linuxConsoleOn(displayFd)) {
   prepareCrashRestore();
 }
 
-// The modes torvex runs in and the attributes, back as the terminal had them
-// or to its defaults.
-std::string Terminal::modeResets() const {
-  std::string bytes;
-  for (const sequence::Setting& mode : sequence::kModes) {
-    if (mode.onLinuxConsole || !linuxConsole_) bytes += replies_.reset(mode);
-  }
-  bytes += sequence::kTextAttributes.reset;
-  return bytes;
-}
-
-// For a crash the cursor stays where it is: it is saved around the reset of
-// the scroll region, which moves it home.
 void Terminal::prepareCrashRestore() {
-  std::string bytes(sequence::kSaveCursor);
-  bytes += sequence::kWholeScreenScrolls;
-  bytes += sequence::kRestoreCursor;
-  bytes += modeResets();
-  crash_restore::prepareDisplay(displayFd_, bytes);
+  crash_restore::prepareDisplay(displayFd_, modes_.crashRestore());
 }
 
 bool Terminal::answersReachKeyboard() const {
-  return keyboardFd_ >= 0 && displayFd_ >= 0 && !linuxConsole_ && sameDevice(keyboardFd_, displayFd_);
+  return keyboardFd_ >= 0 && displayFd_ >= 0 && !modes_.linuxConsole() && sameDevice(keyboardFd_, displayFd_);
 }
 
 void Terminal::enterRawMode() {
@@ -95,14 +75,7 @@ void Terminal::restore(int row, int column, int giveUpMs, std::string_view befor
   crash_restore::disarm();
   if (raw_ && savedValid_) tcsetattr(keyboardFd_, TCSANOW, &saved_);
   raw_ = false;
-  if (displayFd_ >= 0) {
-    // The scroll region before the cursor: setting it homes the cursor.
-    std::string bytes(before);
-    bytes += sequence::kWholeScreenScrolls;
-    bytes += sequence::cursorPosition(row, column);
-    bytes += modeResets();
-    writeWithin(displayFd_, bytes, giveUpMs);
-  }
+  if (displayFd_ >= 0) writeWithin(displayFd_, modes_.restore(before, row, column), giveUpMs);
 }
 
 }  // namespace torvex

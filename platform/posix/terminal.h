@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "console/screen.h"
-#include "platform/protocol/terminal_replies.h"
+#include "platform/protocol/terminal_modes.h"
 
 namespace torvex {
 
@@ -45,12 +45,12 @@ class Terminal {
   void prepareCrashRestore();
 
   // The Linux console: the modes it does not take are left alone there.
-  bool isLinuxConsole() const { return linuxConsole_; }
+  bool isLinuxConsole() const { return modes_.linuxConsole(); }
   // Whether the terminal's answers to queries reach torvex: the keys come
   // from the terminal the picture goes to (not the Linux console, which
   // answers none of them).
   bool answersReachKeyboard() const;
-  TerminalReplies& replies() { return replies_; }
+  TerminalModes& modes() { return modes_; }
 
  private:
   int keyboardFd_;
@@ -58,10 +58,7 @@ class Terminal {
   termios saved_{};
   bool savedValid_ = false;
   bool raw_ = false;
-  bool linuxConsole_ = false;
-  TerminalReplies replies_;
-
-  std::string modeResets() const;
+  TerminalModes modes_;
 };
 
 }  // namespace torvex
