@@ -30,9 +30,9 @@ int main(int argc, char**) { __float128 x = argc; return static_cast<int>(log2q(
   TORVEX_HAS_FLOAT128)
 cmake_pop_check_state()
 
-find_path(MPFR_INCLUDE_DIR mpfr.h)
-find_library(MPFR_LIBRARY mpfr)
-if(MPFR_INCLUDE_DIR AND MPFR_LIBRARY)
+list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
+find_package(MPFR QUIET)
+if(MPFR_FOUND)
   cmake_push_check_state(RESET)
   set(CMAKE_REQUIRED_QUIET ON)
   set(CMAKE_REQUIRED_INCLUDES ${MPFR_INCLUDE_DIR})

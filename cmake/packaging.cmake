@@ -1,7 +1,7 @@
-# Installation (the binary, its manual page, the copyright file and the
-# changelog) and the Debian package built from it by cpack. The package is
-# for the architecture being built, cross builds included (TORVEX_DEBIAN_ARCH,
-# cmake/cross.cmake).
+# Installation (the binary, its manual page, the copyright file, the
+# changelog and the picture of the loop, doc/loop.gif) and the Debian package
+# built from it by cpack. The package is for the architecture being built,
+# cross builds included (TORVEX_DEBIAN_ARCH, cmake/cross.cmake).
 
 include(GNUInstallDirs)
 
@@ -33,7 +33,7 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_OBJCOPY)
     \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/torvex\")")
 endif()
 install(FILES ${_torvex_docs}/torvex.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES doc/copyright ${_torvex_docs}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES doc/copyright ${_torvex_docs}/changelog.gz doc/loop.gif DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME torvex)
@@ -54,4 +54,5 @@ set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${TORVEX_DEBIAN_ARCH})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_checks.cmake)
 include(CPack)
