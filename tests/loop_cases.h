@@ -1,12 +1,20 @@
 // What the loop tests and the cross-check of the arithmetic backends share:
 // the fields of LoopResults by name, in the order of the chain, and the
-// loops that end in each kind of arithmetic fault.
+// loops of tests/data/loop_cases.txt, those that end in each kind of
+// arithmetic fault among them.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "base/program_end.h"
 #include "loop/loop_model.h"
+#include "test_data.h"
 
 namespace torvex::loop_cases {
 
@@ -50,36 +58,69 @@ inline constexpr Field kFields[] = {
 };
 static_assert(sizeof(LoopResults) == std::size(kFields) * sizeof(float));
 
+// The loops of tests/data/loop_cases.txt: those computed and compared step
+// by step ("loop"), and those that end in an arithmetic fault ("fault").
 struct FaultCase {
-  const char* what;
+  std::string what;
   LoopInputs in;
-  const char* message;
+  std::string message;
   FailureLocation location;
   // A result stored as +0 from a magnitude below 2^-149, which the fault
   // then follows from; the reference must agree that it is +0.
   float LoopResults::*storedAsZero = nullptr;
 };
-inline const FaultCase kFaultCases[] = {
-    {"both resistances stored as zero", {1, 1e-30f, 1e15f, 0, 100}, "Overflow",
-     FailureLocation{0x1000, 0x043E}},
-    {"radiation resistance zero, loss not", {1, 1e-10f, 1, 0, 100}, "Division by zero",
-     FailureLocation{0x1000, 0x0470}},
-    {"shape ratio stored as zero", {300, 1e-9f, 3e38f, 0, 100}, "Illegal function call",
-     FailureLocation{0x1000, 0x04EE}},
-    {"thin conductor: loss in milliohms too large", {14.2f, 3, 1e-39f, 0, 100}, "Overflow",
-     FailureLocation{0x1000, 0x0428}},
-    {"thinner conductor: loss in ohms too large", {14.2f, 3, 1e-41f, 0, 100}, "Overflow",
-     FailureLocation{0x1000, 0x0416}},
-    {"huge extra loss: quality factor so small the bandwidth overflows",
-     {14.2f, 3, 1, 3e38f, 100}, "Overflow", FailureLocation{0x1000, 0x05A0}},
-    {"efficiency a tiny subnormal", {1, 1e-8f, 1, 1e7f, 100}, "Overflow",
-     FailureLocation{0x1000, 0x047A}},
-    {"efficiency below 2^-149: 100 / +0", {5.502f, 0.0001f, 4.7347E-31f, 0, 6.18689E-12f},
-     "Division by zero", FailureLocation{0x1000, 0x0470}, &LoopResults::efficiency},
-    {"shape ratio below 2^-149: ln +0", {1E2f, 5E-10f, 6.3744181E37f, 0.004f, 1.2E19f},
-     "Illegal function call", FailureLocation{0x1000, 0x04EE}, &LoopResults::shapeRatio},
-    {"loop diameter of 1E20 feet", {14.2f, 1e20f, 1, 0, 100}, "Overflow",
-     FailureLocation{0x1000, 0x0368}},
+
+struct LoopCases {
+  std::vector<LoopInputs> loops;
+  std::vector<FaultCase> faults;
 };
+
+inline LoopCases readLoopCases() {
+  LoopCases cases;
+  for (const test_data::Line& line : test_data::readLines("loop_cases.txt")) {
+    test_data::Fields fields(line);
+    const std::string kind = fields.word();
+    if (kind != "loop" && kind != "fault") test_data::fail(line, "neither loop nor fault");
+    LoopInputs in;
+    in.frequencyMHz = fields.single();
+    in.loopDiameterFeet = fields.single();
+    in.conductorDiameterInches = fields.single();
+    in.extraLossMilliohms = fields.single();
+    in.powerWatts = fields.single();
+    if (kind == "loop") {
+      fields.expectEnd();
+      cases.loops.push_back(in);
+      continue;
+    }
+    FaultCase fault;
+    fault.in = in;
+    fault.message = fields.quoted();
+    const std::string location = fields.word();
+    unsigned segment = 0, offset = 0;
+    if (location.size() != 9 || location[4] != ':' ||
+        std::sscanf(location.c_str(), "%4x:%4x", &segment, &offset) != 2)
+      test_data::fail(line, "a location is written SSSS:OOOO");
+    fault.location = {static_cast<std::uint16_t>(segment), static_cast<std::uint16_t>(offset)};
+    const std::string zero = fields.word();
+    if (zero != "-") {
+      const Field* field = std::find_if(std::begin(kFields), std::end(kFields),
+                                        [&](const Field& f) { return zero == f.name; });
+      if (field == std::end(kFields)) test_data::fail(line, "no result is named " + zero);
+      fault.storedAsZero = field->member;
+    }
+    fault.what = fields.quoted();
+    fields.expectEnd();
+    cases.faults.push_back(fault);
+  }
+  if (cases.loops.empty() || cases.faults.empty())
+    throw std::runtime_error("loop_cases.txt needs loops and faults");
+  return cases;
+}
+
+// Read once, on first use.
+inline const LoopCases& loopCases() {
+  static const LoopCases cases = readLoopCases();
+  return cases;
+}
 
 }  // namespace torvex::loop_cases

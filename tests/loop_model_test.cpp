@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "base/program_end.h"
 #include "loop_cases.h"
@@ -29,29 +30,20 @@ void expectBitIdentical(const LoopResults& actual, const LoopResults& expected) 
   }
 }
 
-// Frequency, loop diameter, conductor diameter, extra loss, power.
-const LoopInputs kInputSets[] = {
-    {14.2f, 3, 0.75f, 0, 100},
-    {14.2f, 22, 1, 0, 1500},
-    {7.1f, 4.5f, 0.5f, 25, 400},
-    {3.55f, 10, 2, 0, 100},
-    {1, 1, 0.1f, 0, 5},
-    {1, 31.25f, 4, 1000, 1000},
-    {300, 1.04f, 0.25f, 0, 10},
-    {300, 0.1f, 0.01f, 12.5f, 0.5f},
-    {28.5f, 2.5f, 0.875f, 150, 100},
-    {50.1f, 0.75f, 0.375f, 3, 50},
-    {14.2f, 3, 100, 0, 100},      // very thick: negative inductance
-    {10.1f, 0.2f, 3, 0, 100},     // thicker than a tenth of the loop
-    {21.3f, 1.2f, 1e-6f, 0, 100}, // a hair of a conductor
-    {300, 1.04f, 1e6f, 0, 100},   // efficiency that rounds to 1
-    {14.2f, 3, 0.06f, 1000, 100}, // loss of about 1.6 ohms, 1 of it extra
-    {14.2f, 3, 0.75f, 800 * 0x1p-149f, 100},   // extra loss of 0.8 x 2^-149 ohms
-    {14.2f, 3, 0.75f, 1500 * 0x1p-149f, 100},  // extra loss of 1.5 x 2^-149 ohms
-};
+// The loops of tests/data/loop_cases.txt, and two extra losses that only
+// binary writes exactly: 0.8 and 1.5 x 2^-149 ohms.
+const std::vector<LoopInputs>& inputSets() {
+  static const std::vector<LoopInputs> sets = [] {
+    std::vector<LoopInputs> sets = loop_cases::loopCases().loops;
+    sets.push_back({14.2f, 3, 0.75f, 800 * 0x1p-149f, 100});
+    sets.push_back({14.2f, 3, 0.75f, 1500 * 0x1p-149f, 100});
+    return sets;
+  }();
+  return sets;
+}
 
 TEST(LoopModelTest, EveryStepMatchesAnIndependentExtendedEvaluation) {
-  for (const LoopInputs& in : kInputSets) {
+  for (const LoopInputs& in : inputSets()) {
     SCOPED_TRACE(testing::Message() << "F=" << in.frequencyMHz << " D=" << in.loopDiameterFeet
                                     << " d=" << in.conductorDiameterInches
                                     << " Ra=" << in.extraLossMilliohms << " P=" << in.powerWatts);
@@ -60,7 +52,7 @@ TEST(LoopModelTest, EveryStepMatchesAnIndependentExtendedEvaluation) {
 }
 
 TEST(LoopModelTest, HintAndGeometryAloneMatchTheReference) {
-  for (const LoopInputs& in : kInputSets) {
+  for (const LoopInputs& in : inputSets()) {
     LoopResults expected = reference::computeLoop(in);
     TenthWavelength hint = tenthWavelengthDiameter(in.frequencyMHz);
     EXPECT_EQ(bits(hint.tenthWavelengthFeet), bits(expected.tenthWavelengthFeet));
@@ -76,7 +68,7 @@ TEST(LoopModelTest, HintAndGeometryAloneMatchTheReference) {
 // A fault in the middle of the chain leaves nothing behind (no stale
 // floating-point state): the next loop still matches the reference.
 TEST(LoopModelTest, AFaultLeavesTheNextLoopUnchanged) {
-  for (const LoopInputs& in : kInputSets) {
+  for (const LoopInputs& in : inputSets()) {
     EXPECT_THROW(computeLoop({1, 1e-30f, 1e15f, 0, 100}), RunTimeFailure);
     expectBitIdentical(computeLoop(in), reference::computeLoop(in));
   }
@@ -169,10 +161,9 @@ TEST(LoopModelTest, ValuesOfA14MHzLoop) {
 }
 
 using loop_cases::FaultCase;
-using loop_cases::kFaultCases;
 
 TEST(LoopModelTest, ArithmeticFaultsEndTheRunWhereTheyHappen) {
-  for (const FaultCase& c : kFaultCases) {
+  for (const FaultCase& c : loop_cases::loopCases().faults) {
     SCOPED_TRACE(c.what);
     try {
       computeLoop(c.in);

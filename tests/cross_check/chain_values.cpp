@@ -109,7 +109,7 @@ std::string outcome(const LoopInputs& in) {
 }
 
 int write(long count, std::uint64_t seed) {
-  for (const loop_cases::FaultCase& c : loop_cases::kFaultCases) std::puts(outcome(c.in).c_str());
+  for (const loop_cases::FaultCase& c : loop_cases::loopCases().faults) std::puts(outcome(c.in).c_str());
   Random random{seed};
   for (long i = 0; i < count; ++i) std::puts(outcome(randomLoop(random)).c_str());
   for (long i = 0; i < count; ++i) std::puts(outcome(practicalLoop(random)).c_str());
