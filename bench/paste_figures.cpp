@@ -14,10 +14,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "figures.h"
+#include "peak_memory.h"
 #include "process_figures.h"
 
 namespace torvex::bench {
@@ -27,20 +27,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kPasteBytes = 20'000'000;
-
-long peakMemoryKiB(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string key;
-  while (status >> key) {
-    if (key == "VmHWM:") {
-      long kib = -1;
-      status >> kib;
-      return kib;
-    }
-    status.ignore(1 << 10, '\n');
-  }
-  return -1;
-}
 
 // The terminal side of the run: writes what is given while reading (and
 // keeping the tail of) what torvex writes.
@@ -107,7 +93,7 @@ void measurePasteFigures(const char* binary) {
     ok = terminal.write(std::string_view(zeros).substr(0, std::min(zeros.size(), kPasteBytes - sent)));
   ok = ok && terminal.write("\r") && terminal.readUntil("Enter diameter of loop in feet. ? ");
   double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  long peakKiB = peakMemoryKiB(child);
+  long peakKiB = testing::peakMemoryKiB(child);
   if (!ok) std::fprintf(stderr, "the paste was not taken\n");
   kill(child, SIGTERM);
   close(master);

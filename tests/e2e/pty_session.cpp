@@ -12,9 +12,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <stdexcept>
 #include <thread>
+
+#include "peak_memory.h"
 
 #ifndef TORVEX_BINARY
 #error "TORVEX_BINARY must name the torvex binary"
@@ -271,19 +272,7 @@ int PtySession::unreadInput() const {
   return n;
 }
 
-long PtySession::peakMemoryKiB() const {
-  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
-  std::string key;
-  while (status >> key) {
-    if (key == "VmHWM:") {
-      long kib = -1;
-      status >> kib;
-      return kib;
-    }
-    status.ignore(1 << 10, '\n');
-  }
-  return -1;
-}
+long PtySession::peakMemoryKiB() const { return testing::peakMemoryKiB(pid_); }
 
 termios PtySession::termiosNow() const {
   termios t{};
