@@ -1,0 +1,7 @@
+# Sourced by the tools: a step whose output matters only when it fails.
+#   quiet LOG COMMAND...   runs the command with its output in LOG; if it
+#                          fails, shows the end of LOG and exits
+quiet() {
+  local log=$1; shift
+  "$@" >"$log" 2>&1 || { tail -n 40 "$log"; echo "failed: $*" >&2; exit 1; }
+}
