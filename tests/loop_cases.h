@@ -58,8 +58,7 @@ inline constexpr Field kFields[] = {
 };
 static_assert(sizeof(LoopResults) == std::size(kFields) * sizeof(float));
 
-// The loops of tests/data/loop_cases.txt: those computed and compared step
-// by step ("loop"), and those that end in an arithmetic fault ("fault").
+// A loop that ends in an arithmetic fault.
 struct FaultCase {
   std::string what;
   LoopInputs in;
@@ -70,6 +69,8 @@ struct FaultCase {
   float LoopResults::*storedAsZero = nullptr;
 };
 
+// The loops of tests/data/loop_cases.txt: those computed and compared step
+// by step ("loop"), and those that end in an arithmetic fault ("fault").
 struct LoopCases {
   std::vector<LoopInputs> loops;
   std::vector<FaultCase> faults;
