@@ -1,5 +1,6 @@
 #include "platform/posix/terminal.h"
 
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +32,11 @@ bool linuxConsoleOn(int fd) {
 #endif
 }
 
+bool readable(int fd) {
+  int flags = fcntl(fd, F_GETFL);
+  return flags != -1 && (flags & O_ACCMODE) != O_WRONLY;
+}
+
 bool sameDevice(int a, int b) {
   struct stat first {}, second {};
   return fstat(a, &first) == 0 && fstat(b, &second) == 0 && first.st_rdev == second.st_rdev;
@@ -48,7 +54,8 @@ void Terminal::prepareCrashRestore() {
 }
 
 bool Terminal::answersReachKeyboard() const {
-  return keyboardFd_ >= 0 && displayFd_ >= 0 && !modes_.linuxConsole() && sameDevice(keyboardFd_, displayFd_);
+  return keyboardFd_ >= 0 && displayFd_ >= 0 && !modes_.linuxConsole() && readable(keyboardFd_) &&
+         sameDevice(keyboardFd_, displayFd_);
 }
 
 void Terminal::enterRawMode() {

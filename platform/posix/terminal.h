@@ -48,7 +48,7 @@ class Terminal {
   bool isLinuxConsole() const { return modes_.linuxConsole(); }
   // Whether the terminal's answers to queries reach torvex: the keys come
   // from the terminal the picture goes to (not the Linux console, which
-  // answers none of them).
+  // answers none of them), and can be read.
   bool answersReachKeyboard() const;
   TerminalModes& modes() { return modes_; }
 

@@ -1,6 +1,7 @@
 #include "platform/posix/terminal_keyboard.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
@@ -17,7 +18,15 @@ namespace torvex {
 
 namespace {
 constexpr int kEscapeTimeoutMs = 25;
+
+bool openOnlyForWriting(int fd) {
+  int flags = fcntl(fd, F_GETFL);
+  return flags != -1 && (flags & O_ACCMODE) == O_WRONLY;
+}
 }  // namespace
+
+TerminalKeyboard::TerminalKeyboard(int fd, WaitHooks& hooks)
+    : fd_(fd), hooks_(hooks), writeOnly_(openOnlyForWriting(fd)) {}
 
 std::optional<Key> TerminalKeyboard::decoded() {
   std::optional<Key> key;
@@ -41,7 +50,8 @@ bool TerminalKeyboard::readSome(int timeoutMs) {
     return true;
   }
   for (;;) {
-    short ready = waitFor(fd_, POLLIN, timeoutMs, [this] { hooks_.actOnSignals(); });
+    // Poll would wait for keys that a read then refuses; the read fails at once.
+    short ready = writeOnly_ ? POLLIN : waitFor(fd_, POLLIN, timeoutMs, [this] { hooks_.actOnSignals(); });
     if (ready == 0) return false;
     char bytes[KeyDecoder::kCapacity];
     ssize_t n = (ready & POLLIN) ? read(fd_, bytes, decoder_.room()) : 0;
@@ -50,6 +60,8 @@ bool TerminalKeyboard::readSome(int timeoutMs) {
       return true;
     }
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    // A terminal opened for writing only cannot be read at all.
+    if (n < 0 && errno == EBADF) throw InputFailure{EBADF};
     throw SignalEnding{SIGHUP};
   }
 }

@@ -17,7 +17,9 @@ namespace torvex {
 
 class TerminalKeyboard : public Keyboard {
  public:
-  TerminalKeyboard(int fd, WaitHooks& hooks) : fd_(fd), hooks_(hooks) {}
+  // A terminal opened for writing only ends the run with InputFailure at
+  // the first read.
+  TerminalKeyboard(int fd, WaitHooks& hooks);
 
   Key waitKey() override;
   bool keyWaiting() override;
@@ -32,6 +34,7 @@ class TerminalKeyboard : public Keyboard {
 
   int fd_;
   WaitHooks& hooks_;
+  bool writeOnly_;
   KeyDecoder decoder_;
   std::optional<Key> ahead_;
 };

@@ -256,5 +256,20 @@ TEST(Descriptors, InputClosedOutputOnTheTerminal) {
   EXPECT_EQ(terminalRestoredProblems(s), "");
 }
 
+// Standard input the terminal opened for writing only (`torvex 0>/dev/tty`):
+// it cannot be read, so the run ends at the first key wait with the reason,
+// asks the terminal nothing and leaves it as it was.
+TEST(Descriptors, InputATerminalOpenForWritingOnly) {
+  int errors = fileWith("");
+  PtySession s(SessionOptions{.stderrFd = errors, .inputWriteOnly = true});
+  auto status = s.waitExit();
+  ASSERT_TRUE(status) << "still running";
+  EXPECT_EQ(*status, ExitStatus::code(1)) << describe(*status);
+  EXPECT_EQ(contents(errors), "torvex: cannot read standard input: Bad file descriptor\n");
+  EXPECT_EQ(s.unreadInput(), 0);
+  EXPECT_EQ(terminalRestoredProblems(s), "");
+  close(errors);
+}
+
 }  // namespace
 }  // namespace torvex::e2e

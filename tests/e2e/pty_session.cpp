@@ -67,8 +67,8 @@ std::vector<char*> pointersTo(std::vector<std::string>& strings) {
 }
 
 // In the child between fork and exec: only async-signal-safe calls.
-[[noreturn]] void execChild(const SessionOptions& options, int slave, int report,
-                            char* const argv[], char* const envp[]) {
+[[noreturn]] void execChild(const SessionOptions& options, int slave, const char* slaveName,
+                            int report, char* const argv[], char* const envp[]) {
   setsid();
   if (options.controllingTerminal) ioctl(slave, TIOCSCTTY, 0);
   if (options.likeAJob) keepGroupFromOrphaning(report);
@@ -80,6 +80,10 @@ std::vector<char*> pointersTo(std::vector<std::string>& strings) {
   sigprocmask(SIG_SETMASK, &none, nullptr);
   const int wanted[3] = {options.stdinFd, options.stdoutFd, options.stderrFd};
   for (int fd = 0; fd < 3; ++fd) dup2(wanted[fd] >= 0 ? wanted[fd] : slave, fd);
+  if (options.inputWriteOnly) {
+    int writeOnly = open(slaveName, O_WRONLY | O_NOCTTY);
+    if (writeOnly >= 0) dup2(writeOnly, 0);
+  }
   close_range(3, ~0U, 0);
   for (int fd = 0; fd < 3; ++fd)
     if (wanted[fd] == kClosed) close(fd);
@@ -126,9 +130,11 @@ void PtySession::startChild(const SessionOptions& options) {
   std::vector<std::string> environment = options.environment;
   std::vector<char*> argv = pointersTo(command);
   std::vector<char*> envp = pointersTo(environment);
+  char slaveName[256] = "";
+  if (ttyname_r(slave_, slaveName, sizeof slaveName) != 0) fail("ttyname");
   pid_ = fork();
   if (pid_ < 0) fail("fork");
-  if (pid_ == 0) execChild(options, slave_, report[1], argv.data(), envp.data());
+  if (pid_ == 0) execChild(options, slave_, slaveName, report[1], argv.data(), envp.data());
   if (options.likeAJob) {
     close(report[1]);
     if (read(report[0], helpers_, sizeof helpers_) != sizeof helpers_) fail("helpers");

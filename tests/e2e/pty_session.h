@@ -42,6 +42,8 @@ struct SessionOptions {
   int stdoutFd = -1;  // -1: the pseudo-terminal; or kClosed
   int stderrFd = -1;  // -1: the pseudo-terminal; or kClosed
   bool controllingTerminal = true;
+  // Standard input the pseudo-terminal opened for writing only.
+  bool inputWriteOnly = false;
   // Keeps the child's process group from being orphaned, as a shell's job is,
   // so that SIGTSTP stops it (the kernel drops stop signals of orphaned groups).
   bool likeAJob = false;
