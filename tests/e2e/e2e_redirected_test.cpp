@@ -8,6 +8,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <optional>
 #include <tuple>
 
 #include "expected_screens.h"
@@ -140,6 +141,47 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(info.param).name) +
              (std::get<1>(info.param) ? "WithTerminal" : "WithoutTerminal");
     });
+
+// Standard input a pipe: the run is the same whether the writer sends
+// everything at once or one byte every 2 ms. The first answer is 252 blanks
+// and 14.2, one character more than a line holds.
+struct PipedRun {
+  std::optional<ExitStatus> status;
+  std::string output;
+};
+
+PipedRun runWithPipedInput(const std::string& input, bool byteByByte) {
+  int ends[2];
+  EXPECT_EQ(pipe2(ends, O_CLOEXEC), 0);
+  int output = fileWith("");
+  PipedRun run;
+  {
+    PtySession s(SessionOptions{.stdinFd = ends[0], .stdoutFd = output});
+    close(ends[0]);
+    if (byteByByte) {
+      for (char c : input) {
+        EXPECT_EQ(write(ends[1], &c, 1), 1);
+        s.pump(2ms);
+      }
+    } else {
+      EXPECT_EQ(write(ends[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    }
+    close(ends[1]);
+    run.status = s.waitExit();
+  }
+  run.output = contents(output);
+  close(output);
+  return run;
+}
+
+TEST(Redirected, APipeReadsAsAFileOfTheSameBytes) {
+  const std::string input = std::string(252, ' ') + "14.2\n3\n1\n\n100\nn\n";
+  const PipedRun atOnce = runWithPipedInput(input, false);
+  const PipedRun slowly = runWithPipedInput(input, true);
+  ASSERT_TRUE(atOnce.status && slowly.status);
+  EXPECT_EQ(*slowly.status, *atOnce.status) << describe(*slowly.status);
+  EXPECT_EQ(slowly.output, atOnce.output);
+}
 
 // What each standard descriptor of the run is.
 enum class In { answers, closed, directory, writeOnlyFile, writeOnlyPipe };
