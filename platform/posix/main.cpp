@@ -66,7 +66,9 @@ int main() {
 
   std::unique_ptr<Keyboard> keyboard;
   if (inputIsConsole) {
-    keyboard = std::make_unique<TerminalKeyboard>(STDIN_FILENO, session);
+    auto terminalKeyboard = std::make_unique<TerminalKeyboard>(STDIN_FILENO, session);
+    session.awaitRepliesBy([keys = terminalKeyboard.get()] { keys->awaitReplies(); });
+    keyboard = std::move(terminalKeyboard);
   } else {
     keyboard = std::make_unique<FileKeyboard>(STDIN_FILENO, session);
   }

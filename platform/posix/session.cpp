@@ -37,6 +37,7 @@ void Session::takeReply(std::string_view reply) {
   terminal_.prepareCrashRestore();
   if (!paint || !renderer_) return;
   renderer_->paintBlanks();
+  if (givingBack_) return;  // a stop redraws all once continued; an ending shows nothing more
   renderer_->redrawAll(screen_);
   display_->flush();
 }
@@ -80,6 +81,7 @@ void Session::actOnSignals() {
 // not written yet is dropped: the whole picture is drawn again once torvex
 // continues. Standard output keeps what it holds.
 void Session::stop() {
+  awaitDueReplies();
   if (display_) display_->discard();
   restoreTerminal(kStopGiveUpMs);
   signals::stopProcess();
@@ -96,6 +98,16 @@ void Session::redrawIfPending() {
     renderer_->redrawAll(screen_);
     display_->flush();
   }
+}
+
+// Replies still on their way when the terminal goes back to the shell would
+// be read by it as typed text; the restore then also knows the cursor the
+// terminal had.
+void Session::awaitDueReplies() {
+  if (!awaitReplies_ || replyWaitMs() == 0) return;
+  givingBack_ = true;
+  awaitReplies_();
+  givingBack_ = false;
 }
 
 void Session::restoreTerminal(int giveUpMs) {
@@ -122,6 +134,7 @@ RunOutcome Session::finish(RunOutcome outcome) {
   }
   if (display_) display_->flushWithin(kGiveUpMs);
   standardOutput_.flushWithin(kGiveUpMs);
+  awaitDueReplies();
   restoreTerminal(kGiveUpMs);
   return outcome;
 }

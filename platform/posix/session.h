@@ -2,6 +2,8 @@
 // display, standard output, and the signals acted on around key waits.
 #pragma once
 
+#include <functional>
+
 #include "console/screen.h"
 #include "dialogue/run_program.h"
 #include "platform/posix/fd_sink.h"
@@ -29,6 +31,10 @@ class Session : public WaitHooks {
   // GNU screen found: the picture is drawn again with its blanks painted.
   void takeReply(std::string_view reply) override;
   int replyWaitMs() override;
+  std::size_t takeTypedBefore() override { return terminal_.takeTypedBefore(); }
+  // How the replies still due are awaited and taken before the terminal is
+  // given back (at every ending and stop): the keyboard's part.
+  void awaitRepliesBy(std::function<void()> await) { awaitReplies_ = std::move(await); }
   // After the run: the last picture and the held output written, the
   // terminal put back. An ending met on the way joins the outcome.
   RunOutcome finish(RunOutcome outcome);
@@ -38,6 +44,7 @@ class Session : public WaitHooks {
   void redrawIfPending();
   void takeSize();
   void restoreTerminal(int giveUpMs);
+  void awaitDueReplies();
   void askTerminal();
 
   Screen& screen_;
@@ -46,6 +53,8 @@ class Session : public WaitHooks {
   FdSink* display_;
   TerminalRenderer* renderer_;
   bool redrawPending_ = false;  // the terminal was in other hands
+  std::function<void()> awaitReplies_;
+  bool givingBack_ = false;  // the replies due are awaited before the terminal goes back
 };
 
 }  // namespace torvex

@@ -74,8 +74,12 @@ void Terminal::enterRawMode() {
   settings.c_cflag |= CS8;
   settings.c_cc[VMIN] = 1;
   settings.c_cc[VTIME] = 0;
+  const bool enterWasLineFeed = (settings.c_iflag & ICRNL) && !(settings.c_iflag & IGNCR);
   tcsetattr(keyboardFd_, TCSANOW, &settings);
   raw_ = true;
+  int waiting = 0;
+  if (enterWasLineFeed && ioctl(keyboardFd_, FIONREAD, &waiting) == 0 && waiting > 0)
+    typedBefore_ += static_cast<std::size_t>(waiting);
 }
 
 void Terminal::restore(int row, int column, int giveUpMs, std::string_view before) {

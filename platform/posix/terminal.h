@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/screen.h"
 #include "platform/protocol/terminal_modes.h"
@@ -34,6 +35,10 @@ class Terminal {
   // signal keys, no flow control, no CR to LF. Saves the settings found
   // the first time. From here on a crash puts the terminal back.
   void enterRawMode();
+  // How many bytes were waiting unread when raw mode began, typed under
+  // settings that made a line feed of every carriage return (0 after other
+  // settings); each is counted once.
+  std::size_t takeTypedBefore() { return std::exchange(typedBefore_, 0); }
   // The saved settings; then `before` (the last row blanked, say), the scroll
   // region, the modes torvex runs in and the attributes back as the terminal
   // had them or to its defaults, the cursor at (row, column). The screen
@@ -58,6 +63,7 @@ class Terminal {
   termios saved_{};
   bool savedValid_ = false;
   bool raw_ = false;
+  std::size_t typedBefore_ = 0;
   TerminalModes modes_;
 };
 

@@ -7,6 +7,10 @@
 // length waits in the terminal's buffer.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstddef>
+#include <deque>
 #include <optional>
 
 #include "console/keyboard.h"
@@ -23,20 +27,34 @@ class TerminalKeyboard : public Keyboard {
 
   Key waitKey() override;
   bool keyWaiting() override;
-  // Drops the keys decoded and the bytes the terminal holds unread.
+  // Drops the keys decoded and the bytes the terminal holds unread; replies
+  // still due among them are taken first.
   void discardKeys() override;
   void shortPause() override;
 
+  // Before the terminal is given back (an ending, a stop): waits for the
+  // replies still due, as long as they are, and takes them, so that none is
+  // left for the shell. Keys read meanwhile stay typed ahead, in order.
+  void awaitReplies();
+  // Whether Ctrl-C or Ctrl-Break is among the keys typed so far; reads what
+  // the terminal holds without waiting. The keys stay typed ahead.
+  bool breakWaiting();
+
  private:
+  void followReplyWindow();
   std::optional<Key> decoded();
   void passReplies();
+  void decodeAhead();
+  void feed(char* bytes, std::size_t size);
+  ssize_t readAvailable();
   bool readSome(int timeoutMs);
 
   int fd_;
   WaitHooks& hooks_;
   bool writeOnly_;
   KeyDecoder decoder_;
-  std::optional<Key> ahead_;
+  std::deque<Key> typedAhead_;  // decoded and not yet taken, before what the decoder holds
+  std::size_t cookedBytes_ = 0;  // of the bytes still to be read, typed under cooked settings
 };
 
 }  // namespace torvex
