@@ -68,13 +68,14 @@ void Terminal::enterRawMode() {
     savedValid_ = true;
     crash_restore::prepareSettings(keyboardFd_, saved_);
   }
+  // Bytes already waiting were typed under the settings found.
+  const bool enterWasLineFeed = (settings.c_iflag & ICRNL) && !(settings.c_iflag & IGNCR);
   settings.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
   settings.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   settings.c_cflag &= ~(CSIZE | PARENB);
   settings.c_cflag |= CS8;
   settings.c_cc[VMIN] = 1;
   settings.c_cc[VTIME] = 0;
-  const bool enterWasLineFeed = (settings.c_iflag & ICRNL) && !(settings.c_iflag & IGNCR);
   tcsetattr(keyboardFd_, TCSANOW, &settings);
   raw_ = true;
   int waiting = 0;

@@ -104,7 +104,8 @@ bool sameTermios(const termios& a, const termios& b) {
 }
 
 PtySession::PtySession(SessionOptions options)
-    : screen_(options.rows, options.columns), answersQueries_(options.answersQueries) {
+    : screen_(options.rows, options.columns), answersQueries_(options.answersQueries),
+      answerDelay_(options.answerDelay) {
   ::signal(SIGPIPE, SIG_IGN);
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);
@@ -169,8 +170,31 @@ void PtySession::send(std::string_view bytes) {
   }
 }
 
+void PtySession::sendDueAnswers() {
+  const auto now = Clock::now();
+  std::string due;
+  std::erase_if(lateAnswers_, [&](const LateAnswer& answer) {
+    if (answer.due > now) return false;
+    due += answer.bytes;
+    return true;
+  });
+  if (!due.empty()) send(due);
+}
+
+void PtySession::sendLateAnswers() {
+  while (!lateAnswers_.empty() && master_ >= 0) {
+    std::this_thread::sleep_for(1ms);
+    sendDueAnswers();
+  }
+}
+
 void PtySession::pump(Millis timeout) {
   if (master_ < 0) return;
+  sendDueAnswers();
+  if (!lateAnswers_.empty()) {
+    timeout = std::min(timeout, std::chrono::duration_cast<Millis>(lateAnswers_.front().due - Clock::now()));
+    timeout = std::max(timeout, 0ms);
+  }
   pollfd p{master_, POLLIN, 0};
   int wait = static_cast<int>(timeout.count());
   while (poll(&p, 1, wait) > 0 && (p.revents & POLLIN)) {
@@ -180,7 +204,10 @@ void PtySession::pump(Millis timeout) {
     raw_.append(buffer, static_cast<size_t>(n));
     screen_.feed(std::string_view(buffer, static_cast<size_t>(n)));
     std::string replies = screen_.takeReplies();
-    if (answersQueries_ && !replies.empty()) send(replies);
+    if (answersQueries_ && !replies.empty()) {
+      if (answerDelay_ > 0ms) lateAnswers_.push_back({Clock::now() + answerDelay_, replies});
+      else send(replies);
+    }
     wait = 0;
   }
 }
@@ -271,9 +298,19 @@ void PtySession::closeMaster() {
   master_ = -1;
 }
 
+// In canonical mode only whole lines count, and a reply has no line end:
+// the count is taken without it.
 int PtySession::unreadInput() const {
+  termios now{};
+  const bool canonical = tcgetattr(slave_, &now) == 0 && (now.c_lflag & ICANON);
+  if (canonical) {
+    termios uncooked = now;
+    uncooked.c_lflag &= ~ICANON;
+    tcsetattr(slave_, TCSANOW, &uncooked);
+  }
   int n = 0;
   ioctl(slave_, FIONREAD, &n);
+  if (canonical) tcsetattr(slave_, TCSANOW, &now);
   return n;
 }
 
