@@ -34,6 +34,11 @@ class FdSink : public ByteSink {
   // signal in that wait, so that a stop can act while the device takes
   // nothing. What is held stays held unless `act` discards it.
   void whileWaiting(std::function<void()> act) { whileWaiting_ = std::move(act); }
+  // Once a flush has been blocked for about a second, `breakTyped` is asked
+  // every little while whether a break key was typed. If so the flush throws
+  // BreakRequest, and the sink gives the device up: what it holds is
+  // dropped, and from then on it writes only what the device takes at once.
+  void watchForBreak(std::function<bool()> breakTyped) { breakTyped_ = std::move(breakTyped); }
 
   int fd() const { return fd_; }
 
@@ -43,6 +48,8 @@ class FdSink : public ByteSink {
   std::string held_;
   std::size_t sent_ = 0;  // of held_, written already
   std::function<void()> whileWaiting_;
+  std::function<bool()> breakTyped_;
+  bool givenUp_ = false;
 };
 
 // How long the last output of a run, and the terminal's settings put back,

@@ -12,11 +12,17 @@ namespace {
 // How long a stop waits for the terminal to take the bytes that put it back:
 // a stop takes effect at once, even while the terminal takes no output.
 constexpr int kStopGiveUpMs = 100;
+// How often a process group that stays in the background looks again.
+constexpr int kBackgroundLookMs = 100;
 }  // namespace
 
 void Session::start() {
+  awaitForeground([] {
+    if (int signal = signals::ending()) signals::endBy(signal);  // nothing touched yet
+  });
   auto stopIfAsked = [this] {
     if (signals::takeStop()) stop();
+    if (!terminal_.inForeground()) loseForeground();
   };
   standardOutput_.whileWaiting(stopIfAsked);
   if (display_) display_->whileWaiting(stopIfAsked);
@@ -53,6 +59,10 @@ void Session::takeSize() {
 }
 
 void Session::beforeWait() {
+  if (!terminal_.inForeground()) {
+    loseForeground();
+    redrawIfPending();
+  }
   standardOutput_.flush();
   if (!renderer_) {
     screen_.forgetChanges();
@@ -65,6 +75,7 @@ void Session::beforeWait() {
 void Session::actOnSignals() {
   if (int signal = signals::ending()) throw SignalEnding{signal};
   if (signals::takeStop()) stop();
+  if (signals::takeBackgroundRead() && !terminal_.inForeground()) loseForeground();
   if (signals::takeContinue()) {
     terminal_.enterRawMode();
     redrawPending_ = true;
@@ -86,6 +97,31 @@ void Session::stop() {
   restoreTerminal(kStopGiveUpMs);
   signals::stopProcess();
   signals::takeContinue();
+  terminal_.enterRawMode();
+  takeSize();
+  redrawPending_ = true;
+}
+
+// Started in the background, or put there: stopped as a background job
+// that reads the terminal is, until the shell gives torvex the terminal. A
+// group that no shell continues waits instead.
+void Session::awaitForeground(const std::function<void()>& actOnEnding) {
+  while (!terminal_.inForeground()) {
+    signals::stopInBackground();
+    signals::takeContinue();
+    signals::takeStop();
+    if (terminal_.inForeground()) break;
+    waitFor(-1, 0, kBackgroundLookMs, actOnEnding);
+  }
+}
+
+// The terminal is another job's now: torvex leaves it alone, stops until
+// it is back in the foreground, and then takes it as after a stop.
+void Session::loseForeground() {
+  if (display_) display_->discard();
+  awaitForeground([] {
+    if (int signal = signals::ending()) throw SignalEnding{signal};
+  });
   terminal_.enterRawMode();
   takeSize();
   redrawPending_ = true;
@@ -130,6 +166,8 @@ RunOutcome Session::finish(RunOutcome outcome) {
       outcome.signal = ending.signal;
     } catch (const OutputFailure& failure) {
       if (outcome.outputError == 0) outcome.outputError = failure.error;
+    } catch (const BreakRequest&) {
+      // A break typed while the last output was blocked: it is given up.
     }
   }
   if (display_) display_->flushWithin(kGiveUpMs);

@@ -45,6 +45,8 @@ class Session : public WaitHooks {
   void takeSize();
   void restoreTerminal(int giveUpMs);
   void awaitDueReplies();
+  void awaitForeground(const std::function<void()>& actOnEnding);
+  void loseForeground();
   void askTerminal();
 
   Screen& screen_;

@@ -49,6 +49,20 @@ Terminal::Terminal(int keyboardFd, int displayFd)
   prepareCrashRestore();
 }
 
+namespace {
+
+// A terminal that is not the controlling one has no foreground group to ask
+// about: it counts as ours.
+bool ourGroupHas(int fd) {
+  if (fd < 0) return true;
+  pid_t group = tcgetpgrp(fd);
+  return group < 0 || group == getpgrp();
+}
+
+}  // namespace
+
+bool Terminal::inForeground() const { return ourGroupHas(keyboardFd_) && ourGroupHas(displayFd_); }
+
 void Terminal::prepareCrashRestore() {
   crash_restore::prepareDisplay(displayFd_, modes_.crashRestore());
 }

@@ -55,6 +55,9 @@ class Terminal {
   // from the terminal the picture goes to (not the Linux console, which
   // answers none of them), and can be read.
   bool answersReachKeyboard() const;
+  // Whether torvex's process group is the foreground group of its
+  // terminals: only then does it touch them.
+  bool inForeground() const;
   TerminalModes& modes() { return modes_; }
 
  private:

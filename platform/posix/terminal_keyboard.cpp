@@ -95,6 +95,7 @@ bool TerminalKeyboard::readSome(int timeoutMs) {
     // Poll would wait for keys that a read then refuses; the read fails at once.
     short ready = writeOnly_ ? POLLIN : waitFor(fd_, POLLIN, timeoutMs, [this] { hooks_.actOnSignals(); });
     if (ready == 0) return false;
+    if (decoder_.room() == 0) return true;  // filled while waiting (a break looked for)
     ssize_t n = (ready & POLLIN) ? readAvailable() : 0;
     if (n > 0) return true;
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
