@@ -32,7 +32,13 @@ bool openOnlyForWriting(int fd) {
 TerminalKeyboard::TerminalKeyboard(int fd, WaitHooks& hooks)
     : fd_(fd), hooks_(hooks), writeOnly_(openOnlyForWriting(fd)) {}
 
-void TerminalKeyboard::followReplyWindow() { decoder_.expectReplies(hooks_.replyWaitMs() > 0); }
+// The window for replies, once closed, stays closed: the queries go out
+// once, before the first key.
+void TerminalKeyboard::followReplyWindow() {
+  if (replyWindowClosed_) return;
+  replyWindowClosed_ = hooks_.replyWaitMs() == 0;
+  decoder_.expectReplies(!replyWindowClosed_);
+}
 
 std::optional<Key> TerminalKeyboard::decoded() {
   if (!typedAhead_.empty()) {
