@@ -22,9 +22,11 @@ class Session : public WaitHooks {
       : screen_(screen), terminal_(terminal), standardOutput_(standardOutput),
         display_(display), renderer_(renderer) {}
 
-  // Raw mode and the terminal's size; the queries to the terminal, when its
-  // replies can reach torvex, go out with the first picture. From here a
-  // stop acts even while output waits.
+  // Once torvex's process group has the terminal (stopped as a background
+  // job until then): raw mode and the terminal's size; the queries to the
+  // terminal, when its replies can reach torvex, go out with the first
+  // picture. From here a stop, or the terminal given to another job, acts
+  // even while output waits.
   void start();
   void beforeWait() override;
   void actOnSignals() override;

@@ -51,12 +51,12 @@ Terminal::Terminal(int keyboardFd, int displayFd)
 
 namespace {
 
-// A terminal that is not the controlling one has no foreground group to ask
-// about: it counts as ours.
+// A terminal that is not the controlling one, or one without a foreground
+// group, has nobody else to give way to: it counts as ours.
 bool ourGroupHas(int fd) {
   if (fd < 0) return true;
   pid_t group = tcgetpgrp(fd);
-  return group < 0 || group == getpgrp();
+  return group <= 0 || group == getpgrp();
 }
 
 }  // namespace
