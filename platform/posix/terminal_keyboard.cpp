@@ -32,8 +32,9 @@ bool openOnlyForWriting(int fd) {
 TerminalKeyboard::TerminalKeyboard(int fd, WaitHooks& hooks)
     : fd_(fd), hooks_(hooks), writeOnly_(openOnlyForWriting(fd)) {}
 
-// The window for replies, once closed, stays closed: the queries go out
-// once, before the first key.
+// Whether replies are due is looked at as bytes come and before every wait,
+// not for every key. The window, once closed, stays closed: the queries go
+// out once, before the first key.
 void TerminalKeyboard::followReplyWindow() {
   if (replyWindowClosed_) return;
   replyWindowClosed_ = hooks_.replyWaitMs() == 0;
@@ -46,14 +47,19 @@ std::optional<Key> TerminalKeyboard::decoded() {
     typedAhead_.pop_front();
     return key;
   }
-  followReplyWindow();
   std::optional<Key> key = decoder_.next();
   passReplies();
   return key;
 }
 
+// The last reply (the primary device attributes) closes the window.
 void TerminalKeyboard::passReplies() {
-  while (std::optional<std::string> reply = decoder_.takeReply()) hooks_.takeReply(*reply);
+  bool passed = false;
+  while (std::optional<std::string> reply = decoder_.takeReply()) {
+    hooks_.takeReply(*reply);
+    passed = true;
+  }
+  if (passed) followReplyWindow();
 }
 
 // Every key the decoder holds goes to the keys typed ahead, in order; the
@@ -84,7 +90,10 @@ ssize_t TerminalKeyboard::readAvailable() {
   cookedBytes_ += hooks_.takeTypedBefore();
   char bytes[KeyDecoder::kCapacity];
   ssize_t n = read(fd_, bytes, decoder_.room());
-  if (n > 0) feed(bytes, static_cast<std::size_t>(n));
+  if (n > 0) {
+    feed(bytes, static_cast<std::size_t>(n));
+    followReplyWindow();
+  }
   return n;
 }
 
@@ -118,8 +127,8 @@ Key TerminalKeyboard::waitKey() {
   if (std::optional<Key> key = decoded()) return *key;
   hooks_.beforeWait();
   for (;;) {
-    if (std::optional<Key> key = decoded()) return *key;
     followReplyWindow();
+    if (std::optional<Key> key = decoded()) return *key;
     if (!decoder_.incomplete()) {
       readSome(-1);
     } else if (!readSome(std::max(kEscapeTimeoutMs, hooks_.replyWaitMs())) &&
