@@ -376,6 +376,20 @@ TEST(KeyDecoder, BrokenRepliesWhileDueAreNoKeys) {
   }
 }
 
+// Keys dropped while replies are due: the replies among them are still
+// taken, and a reply cut in two by the drop comes whole afterwards.
+TEST(KeyDecoder, ClearWhileRepliesAreDueKeepsThem) {
+  KeyDecoder decoder;
+  decoder.expectReplies(true);
+  decoder.feed("ab\x1b[?6c" "cd\x1b]12;rgb:ff");
+  decoder.clear();
+  decoder.feed("ff/ff\ax");
+  EXPECT_EQ(drain(decoder), std::vector<Key>{ch('x')});
+  std::vector<std::string> replies;
+  while (std::optional<std::string> reply = decoder.takeReply()) replies.push_back(*reply);
+  EXPECT_EQ(replies, (std::vector<std::string>{"\x1b[?6c", "\x1b]12;rgb:ffff/ff\a"}));
+}
+
 // Once due, Alt+P and Alt+] typed then wait for a terminator; the time-out
 // after the replies are no longer due gives them back as the keys typed.
 TEST(KeyDecoder, AltPWhileRepliesAreDueIsAKeyOnceTheyAreNot) {

@@ -153,10 +153,15 @@ bool TerminalKeyboard::keyWaiting() {
 // Replies still due may be among the bytes waiting: they are read and taken
 // first, so that neither they nor the rest of one cut in two become keys.
 void TerminalKeyboard::discardKeys() {
-  while (hooks_.replyWaitMs() > 0 && typedAhead_.size() < kMostKeysAhead && readSome(0)) decodeAhead();
+  followReplyWindow();
+  while (!replyWindowClosed_ && readSome(0)) {
+    decodeAhead();
+    typedAhead_.clear();
+  }
   tcflush(fd_, TCIFLUSH);
-  decoder_.clear();
   typedAhead_.clear();
+  decoder_.clear();
+  passReplies();
 }
 
 void TerminalKeyboard::shortPause() { torvex::shortPause(hooks_); }

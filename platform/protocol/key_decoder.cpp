@@ -553,9 +553,20 @@ void KeyDecoder::timeOut() {
 }
 
 void KeyDecoder::clear() {
-  held_.clear();
-  start_ = 0;
   ready_.clear();
+  std::string_view bytes = unread();
+  while (!bytes.empty()) {
+    const Step step = decodeFront(bytes, false, repliesDue_);
+    if (step.needMore) break;
+    if (step.reply) replies_.push_back(sevenBitReply(bytes.substr(0, step.length)));
+    bytes.remove_prefix(step.length);
+  }
+  // The start of a reply still due stays: the rest of it is on its way.
+  const bool replyStarts =
+      repliesDue_ && !bytes.empty() && decodeDueReply(bytes, false).has_value();
+  held_ = replyStarts ? std::string(bytes) : std::string();
+  held_.reserve(kCapacity);
+  start_ = 0;
 }
 
 }  // namespace torvex

@@ -41,7 +41,8 @@ class KeyDecoder {
   // (a lone Escape becomes the Esc key, a reply cut short keys).
   // Afterwards nothing is held back.
   void timeOut();
-  // Forget every key held (replies found stay).
+  // Forget every key held (replies found stay, and while replies are due,
+  // the start of one that is still coming).
   void clear();
   // Whether the terminal's replies to queries are still due. Meanwhile
   // whatever has the shape of a reply (DCS and OSC strings, control
