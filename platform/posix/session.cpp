@@ -36,6 +36,7 @@ void Session::askTerminal() {
   if (!display_ || !terminal_.answersReachKeyboard()) return;
   display_->write(TerminalReplies::queries());
   terminal_.modes().asked(monotonicMs());
+  queriesUnsent_ = true;
 }
 
 void Session::takeReply(std::string_view reply) {
@@ -70,6 +71,7 @@ void Session::beforeWait() {
   }
   renderer_->present(screen_);
   display_->flush();
+  queriesUnsent_ = false;
 }
 
 void Session::actOnSignals() {
@@ -91,7 +93,13 @@ void Session::actOnSignals() {
 // back in raw mode, at the size it has then. What the display holds and has
 // not written yet is dropped: the whole picture is drawn again once torvex
 // continues. Standard output keeps what it holds.
+//
+// A stop before the first picture went out drops the queries with it: no
+// answer is awaited then, and they go out again with the picture drawn
+// after the stop.
 void Session::stop() {
+  const bool askAgain = std::exchange(queriesUnsent_, false);
+  if (askAgain) terminal_.modes().asked(-1);  // as if never asked
   awaitDueReplies();
   if (display_) display_->discard();
   restoreTerminal(kStopGiveUpMs);
@@ -99,6 +107,7 @@ void Session::stop() {
   signals::takeContinue();
   terminal_.enterRawMode();
   takeSize();
+  if (askAgain) askTerminal();
   redrawPending_ = true;
 }
 
@@ -133,6 +142,7 @@ void Session::redrawIfPending() {
     if (!renderer_) return;
     renderer_->redrawAll(screen_);
     display_->flush();
+    queriesUnsent_ = false;
   }
 }
 

@@ -58,7 +58,8 @@ class Session : public WaitHooks {
   TerminalRenderer* renderer_;
   bool redrawPending_ = false;  // the terminal was in other hands
   std::function<void()> awaitReplies_;
-  bool givingBack_ = false;  // the replies due are awaited before the terminal goes back
+  bool givingBack_ = false;
+  bool queriesUnsent_ = false;  // written to the display, not flushed yet  // the replies due are awaited before the terminal goes back
 };
 
 }  // namespace torvex

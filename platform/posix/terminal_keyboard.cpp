@@ -33,13 +33,8 @@ TerminalKeyboard::TerminalKeyboard(int fd, WaitHooks& hooks)
     : fd_(fd), hooks_(hooks), writeOnly_(openOnlyForWriting(fd)) {}
 
 // Whether replies are due is looked at as bytes come and before every wait,
-// not for every key. The window, once closed, stays closed: the queries go
-// out once, before the first key.
-void TerminalKeyboard::followReplyWindow() {
-  if (replyWindowClosed_) return;
-  replyWindowClosed_ = hooks_.replyWaitMs() == 0;
-  decoder_.expectReplies(!replyWindowClosed_);
-}
+// not for every key.
+void TerminalKeyboard::followReplyWindow() { decoder_.expectReplies(hooks_.replyWaitMs() > 0); }
 
 std::optional<Key> TerminalKeyboard::decoded() {
   if (!typedAhead_.empty()) {
@@ -153,8 +148,7 @@ bool TerminalKeyboard::keyWaiting() {
 // Replies still due may be among the bytes waiting: they are read and taken
 // first, so that neither they nor the rest of one cut in two become keys.
 void TerminalKeyboard::discardKeys() {
-  followReplyWindow();
-  while (!replyWindowClosed_ && readSome(0)) {
+  while (hooks_.replyWaitMs() > 0 && readSome(0)) {
     decodeAhead();
     typedAhead_.clear();
   }

@@ -54,7 +54,6 @@ class TerminalKeyboard : public Keyboard {
   bool writeOnly_;
   KeyDecoder decoder_;
   std::deque<Key> typedAhead_;  // decoded and not yet taken, before what the decoder holds
-  bool replyWindowClosed_ = false;
   std::size_t cookedBytes_ = 0;  // of the bytes still to be read, typed under cooked settings
 };
 

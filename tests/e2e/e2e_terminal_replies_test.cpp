@@ -195,7 +195,7 @@ TEST(LateAnswers, AfterABreak) {
 // terminal, and the run goes on normally once continued.
 TEST(LateAnswers, AtAStop) {
   PtySession s(SessionOptions{.likeAJob = true, .answerDelay = 300ms});
-  ASSERT_TRUE(waitForTerminalTaken(s));
+  ASSERT_TRUE(waitForPrompt(s, kFrequencyPrompt));
   s.signal(SIGTSTP);
   ASSERT_TRUE(s.waitStopped());
   s.sendLateAnswers();
