@@ -153,6 +153,8 @@ void TerminalKeyboard::discardKeys() {
     typedAhead_.clear();
   }
   tcflush(fd_, TCIFLUSH);
+  hooks_.takeTypedBefore();  // they are gone
+  cookedBytes_ = 0;
   typedAhead_.clear();
   decoder_.clear();
   passReplies();
