@@ -4,7 +4,9 @@
 // while they are. Replies go to the hooks, never into the keys. A terminal
 // that goes away ends the run as a hang-up. It reads only when no decoded
 // key is left and no more than the decoder has room for, so a paste of any
-// length waits in the terminal's buffer.
+// length waits in the terminal's buffer. A line feed typed before torvex
+// took the terminal, under settings that turned Enter into a line feed, is
+// Enter; a later one is Ctrl+J.
 #pragma once
 
 #include <sys/types.h>
