@@ -51,7 +51,10 @@ void FdSink::flush() {
   while (sent_ < held_.size()) {
     if (waitFor(fd_, POLLOUT, breakTyped_ ? kBreakLookMs : -1, actOnSignals) == 0) {
       if (monotonicMs() - blockedSince >= kBlockedMs && breakTyped_()) {
-        givenUp_ = true;
+        // A terminal may read again and show the ending; a second break
+        // while it still takes nothing gives it up too.
+        givenUp_ = device_ == Device::stream || brokenOnce_;
+        brokenOnce_ = true;
         discard();
         throw BreakRequest{};
       }

@@ -35,9 +35,10 @@ class FdSink : public ByteSink {
   // nothing. What is held stays held unless `act` discards it.
   void whileWaiting(std::function<void()> act) { whileWaiting_ = std::move(act); }
   // Once a flush has been blocked for about a second, `breakTyped` is asked
-  // every little while whether a break key was typed. If so the flush throws
-  // BreakRequest, and the sink gives the device up: what it holds is
-  // dropped, and from then on it writes only what the device takes at once.
+  // every little while whether a break key was typed. If so what the sink
+  // holds is dropped and the flush throws BreakRequest. A stream is then
+  // given up: from then on the sink writes only what it takes at once. A
+  // terminal is given up so at the second such break.
   void watchForBreak(std::function<bool()> breakTyped) { breakTyped_ = std::move(breakTyped); }
 
   int fd() const { return fd_; }
@@ -50,6 +51,7 @@ class FdSink : public ByteSink {
   std::function<void()> whileWaiting_;
   std::function<bool()> breakTyped_;
   bool givenUp_ = false;
+  bool brokenOnce_ = false;
 };
 
 // How long the last output of a run, and the terminal's settings put back,

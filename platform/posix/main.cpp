@@ -69,9 +69,7 @@ int main() {
     auto terminalKeyboard = std::make_unique<TerminalKeyboard>(STDIN_FILENO, session);
     TerminalKeyboard* keys = terminalKeyboard.get();
     session.awaitRepliesBy([keys] { keys->awaitReplies(); });
-    // No way out but a break while output is blocked.
-    standardOutput.watchForBreak([keys] { return keys->breakWaiting(); });
-    if (display) display->watchForBreak([keys] { return keys->breakWaiting(); });
+    session.watchForBreak([keys] { return keys->breakWaiting(); });
     keyboard = std::move(terminalKeyboard);
   } else {
     keyboard = std::make_unique<FileKeyboard>(STDIN_FILENO, session);

@@ -32,6 +32,16 @@ void Session::start() {
   askTerminal();
 }
 
+void Session::watchForBreak(const std::function<bool()>& breakTyped) {
+  standardOutput_.watchForBreak(breakTyped);
+  if (!display_) return;
+  display_->watchForBreak([this, breakTyped] {
+    const bool typed = breakTyped();
+    if (typed) redrawPending_ = true;  // what it held is dropped
+    return typed;
+  });
+}
+
 void Session::askTerminal() {
   if (!display_ || !terminal_.answersReachKeyboard()) return;
   display_->write(TerminalReplies::queries());
@@ -60,10 +70,8 @@ void Session::takeSize() {
 }
 
 void Session::beforeWait() {
-  if (!terminal_.inForeground()) {
-    loseForeground();
-    redrawIfPending();
-  }
+  if (!terminal_.inForeground()) loseForeground();
+  redrawIfPending();
   standardOutput_.flush();
   if (!renderer_) {
     screen_.forgetChanges();

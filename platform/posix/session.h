@@ -37,6 +37,10 @@ class Session : public WaitHooks {
   // How the replies still due are awaited and taken before the terminal is
   // given back (at every ending and stop): the keyboard's part.
   void awaitRepliesBy(std::function<void()> await) { awaitReplies_ = std::move(await); }
+  // While output is blocked, the only way out is a break: how to tell that
+  // one was typed. A display given up after it is drawn again whole, should
+  // it take output again.
+  void watchForBreak(const std::function<bool()>& breakTyped);
   // After the run: the last picture and the held output written, the
   // terminal put back. An ending met on the way joins the outcome.
   RunOutcome finish(RunOutcome outcome);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <random>
+#include <thread>
 
 #include "expected_screens.h"
 #include "pty_session.h"
@@ -337,6 +338,32 @@ TEST(BlockedOutput, CtrlCEndsTheRunAsABreak) {
   EXPECT_EQ(terminalRestoredProblems(s), "");
   close(ends[0]);
   close(ends[1]);
+}
+
+// The terminal itself takes no more output (nobody reads it): Ctrl-C,
+// once the picture has waited for a second, is a break all the same, and
+// the picture with "*Break*" is there once the terminal reads again.
+TEST(BlockedOutput, CtrlCOnATerminalThatTakesNothing) {
+  PtySession s;
+  ASSERT_TRUE(waitForPrompt(s, kFrequencyPrompt));
+  s.send("14");
+  ASSERT_TRUE(waitForPrompt(s, std::string(kFrequencyPrompt) + "14"));
+  // Each change of size draws the whole picture again; the terminal reads
+  // none of it.
+  for (int i = 1; i <= 400; ++i) {  // ending at 80 columns
+    s.resize(25, 80 + i % 2);
+    std::this_thread::sleep_for(2ms);
+  }
+  std::this_thread::sleep_for(1500ms);
+  s.send("\x03");
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(s.waitForText(25, kHitAnyKey)) << joined(s.picture());
+  EXPECT_EQ(s.row(24), padded(std::string(kFrequencyPrompt) + "14*Break*"));
+  EXPECT_EQ(s.row(22), padded(""));
+  auto status = s.pressUntilExit("x");
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, ExitStatus::code(0)) << describe(*status);
+  EXPECT_EQ(terminalRestoredProblems(s), "");
 }
 
 // Started in the background of an interactive shell with SIGTTOU ignored:
