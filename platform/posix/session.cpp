@@ -39,8 +39,10 @@ void Session::askTerminal() {
 void Session::takeReply(std::string_view reply) {
   const TerminalReplies& replies = terminal_.modes().replies();
   const bool found = terminal_.modes().replies().take(reply);
-  terminal_.prepareCrashRestore();
-  if (!renderer_) return;
+  if (!renderer_) {
+    terminal_.prepareCrashRestore();
+    return;
+  }
   if (replies.cursorColourSettled()) renderer_->releaseCursorColour();
   if (found && replies.paintsBlanks()) {
     renderer_->paintBlanks();
@@ -48,6 +50,7 @@ void Session::takeReply(std::string_view reply) {
   } else if (found && renderer_->paintScrolledRows()) {
     renderer_->redrawAll(screen_);
   }
+  terminal_.prepareCrashRestore(lastPicture(screen_, *renderer_));
   display_->flush();
 }
 
@@ -69,8 +72,9 @@ void Session::beforeWait() {
   }
   if (replyWaitMs() == 0) renderer_->releaseCursorColour();
   renderer_->present(screen_);
-  display_->flush();
+  // Ready before the terminal shows the picture.
   terminal_.prepareCrashRestore(lastPicture(screen_, *renderer_));
+  display_->flush();
 }
 
 void Session::actOnSignals() {
@@ -106,6 +110,7 @@ void Session::redrawIfPending() {
   while (std::exchange(redrawPending_, false)) {
     if (!renderer_) return;
     renderer_->redrawAll(screen_);
+    terminal_.prepareCrashRestore(lastPicture(screen_, *renderer_));
     display_->flush();
   }
 }
