@@ -278,7 +278,7 @@ void TerminalRenderer::blankBand(int top, int bottom) {
   } else if (blankAbove) {
     moveTo(bottom, shownColumns_);
     emit(sequence::kEraseAbove);
-    edgesErased(1, bottom);
+    edgesErased(1, bottom - 1);  // the erase ends at the cursor
   } else {
     for (int row = top; row <= bottom; ++row) {
       if (shownBlank(row, row)) continue;
