@@ -39,15 +39,17 @@ class Terminal {
   // settings that made a line feed of every carriage return (0 after other
   // settings); each is counted once.
   std::size_t takeTypedBefore() { return std::exchange(typedBefore_, 0); }
-  // The saved settings; then `before` (the last row blanked, say), the scroll
-  // region, the modes torvex runs in and the attributes back as the terminal
-  // had them or to its defaults, the cursor at (row, column). The screen
-  // content stays. Gives up on the bytes after `giveUpMs` when the terminal
-  // does not take them.
-  void restore(int row, int column, int giveUpMs, std::string_view before = {});
+  // The saved settings; then the scroll region, the last picture (what stays
+  // on the screen, in the terminal's own colours), the cursor where it
+  // leaves it, the modes torvex runs in and the attributes back as the
+  // terminal had them or to its defaults. Gives up on the bytes after
+  // `giveUpMs` when the terminal does not take them.
+  void restore(const LastPicture& last, int giveUpMs);
   // After a reply of the terminal: what a crash puts back follows what it
   // told.
   void prepareCrashRestore();
+  // After a picture was drawn: a crash leaves it as an ending would.
+  void prepareCrashRestore(LastPicture last);
 
   // The Linux console: the modes it does not take are left alone there.
   bool isLinuxConsole() const { return modes_.linuxConsole(); }
@@ -68,6 +70,7 @@ class Terminal {
   bool raw_ = false;
   std::size_t typedBefore_ = 0;
   TerminalModes modes_;
+  LastPicture crashPicture_{};  // no picture yet: the cursor stays where it is
 };
 
 }  // namespace torvex
