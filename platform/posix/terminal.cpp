@@ -1,11 +1,14 @@
 #include "platform/posix/terminal.h"
 
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef __linux__
 #include <linux/kd.h>
 #endif
+
+#include <utility>
 
 #include "platform/posix/crash_restore.h"
 #include "platform/posix/fd_sink.h"
@@ -31,6 +34,11 @@ bool linuxConsoleOn(int fd) {
 #endif
 }
 
+bool readable(int fd) {
+  int flags = fcntl(fd, F_GETFL);
+  return flags != -1 && (flags & O_ACCMODE) != O_WRONLY;
+}
+
 bool sameDevice(int a, int b) {
   struct stat first {}, second {};
   return fstat(a, &first) == 0 && fstat(b, &second) == 0 && first.st_rdev == second.st_rdev;
@@ -43,12 +51,35 @@ Terminal::Terminal(int keyboardFd, int displayFd)
   prepareCrashRestore();
 }
 
+namespace {
+
+// A terminal that is not the controlling one, or one without a foreground
+// group, has nobody else to give way to: it counts as ours.
+bool ourGroupHas(int fd) {
+  if (fd < 0) return true;
+  pid_t group = tcgetpgrp(fd);
+  return group <= 0 || group == getpgrp();
+}
+
+}  // namespace
+
+bool Terminal::inForeground() const { return ourGroupHas(keyboardFd_) && ourGroupHas(displayFd_); }
+
+// A picture too long for the crash's bytes is left as it stands.
 void Terminal::prepareCrashRestore() {
-  crash_restore::prepareDisplay(displayFd_, modes_.crashRestore());
+  std::string bytes = modes_.crashRestore(crashPicture_);
+  if (bytes.size() > crash_restore::kMostBytes) bytes = modes_.crashRestore();
+  crash_restore::prepareDisplay(displayFd_, bytes);
+}
+
+void Terminal::prepareCrashRestore(LastPicture last) {
+  crashPicture_ = std::move(last);
+  prepareCrashRestore();
 }
 
 bool Terminal::answersReachKeyboard() const {
-  return keyboardFd_ >= 0 && displayFd_ >= 0 && !modes_.linuxConsole() && sameDevice(keyboardFd_, displayFd_);
+  return keyboardFd_ >= 0 && displayFd_ >= 0 && !modes_.linuxConsole() && readable(keyboardFd_) &&
+         sameDevice(keyboardFd_, displayFd_);
 }
 
 void Terminal::enterRawMode() {
@@ -61,6 +92,8 @@ void Terminal::enterRawMode() {
     savedValid_ = true;
     crash_restore::prepareSettings(keyboardFd_, saved_);
   }
+  // Bytes already waiting were typed under the settings found.
+  const bool enterWasLineFeed = (settings.c_iflag & ICRNL) && !(settings.c_iflag & IGNCR);
   settings.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
   settings.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   settings.c_cflag &= ~(CSIZE | PARENB);
@@ -69,13 +102,16 @@ void Terminal::enterRawMode() {
   settings.c_cc[VTIME] = 0;
   tcsetattr(keyboardFd_, TCSANOW, &settings);
   raw_ = true;
+  int waiting = 0;
+  if (enterWasLineFeed && ioctl(keyboardFd_, FIONREAD, &waiting) == 0 && waiting > 0)
+    typedBefore_ += static_cast<std::size_t>(waiting);
 }
 
-void Terminal::restore(int row, int column, int giveUpMs, std::string_view before) {
+void Terminal::restore(const LastPicture& last, int giveUpMs) {
   crash_restore::disarm();
   if (raw_ && savedValid_) tcsetattr(keyboardFd_, TCSANOW, &saved_);
   raw_ = false;
-  if (displayFd_ >= 0) writeWithin(displayFd_, modes_.restore(before, row, column), giveUpMs);
+  if (displayFd_ >= 0) writeWithin(displayFd_, modes_.restore(last), giveUpMs);
 }
 
 }  // namespace torvex

@@ -8,12 +8,16 @@ namespace {
 
 // GNU screen's terminal type in its secondary device attributes: 'S'.
 constexpr int kGnuScreenType = 83;
+// kitty's secondary device attributes: type 1 and the version 4000 (its
+// release follows as the third number).
+constexpr std::string_view kKittyAttributes = "1;4000;";
 
 bool startsWith(std::string_view text, std::string_view start) {
   return text.substr(0, start.size()) == start;
 }
 
-// The reply without its string terminator (ST or BEL).
+// The reply without its string terminator (ST or BEL); empty for a reply
+// cut off before one.
 std::string_view withoutTerminator(std::string_view reply) {
   if (reply.ends_with("\x1b\\")) return reply.substr(0, reply.size() - 2);
   if (reply.ends_with('\a')) return reply.substr(0, reply.size() - 1);
@@ -55,15 +59,17 @@ bool TerminalReplies::take(std::string_view reply) {
     allAnswered_ = true;
   } else if (startsWith(reply, "\x1b[>") && reply.ends_with('c')) {
     bool screen = leadingNumber(reply.substr(3)) == kGnuScreenType;
-    bool found = screen && !gnuScreen_;
+    bool kitty = startsWith(reply.substr(3), kKittyAttributes);
+    bool found = (screen && !gnuScreen_) || (kitty && !kitty_);
     gnuScreen_ = gnuScreen_ || screen;
+    kitty_ = kitty_ || kitty;
     return found;
-  } else if (startsWith(reply, "\x1bP1$r")) {
+  } else if (startsWith(reply, "\x1bP1$r") && withoutTerminator(reply).size() >= 5) {
     std::string_view setting = withoutTerminator(reply).substr(5);
     std::optional<int> style = leadingNumber(setting);
     if (style && *style <= 99 && setting.substr(std::to_string(*style).size()) == " q")
       cursorStyle_ = style;
-  } else if (startsWith(reply, "\x1b]12;")) {
+  } else if (startsWith(reply, "\x1b]12;") && withoutTerminator(reply).size() >= 5) {
     std::string_view colour = withoutTerminator(reply).substr(5);
     if (plainColour(colour) && colour != "?") cursorColour_ = std::string(colour);
   }
