@@ -40,7 +40,7 @@ int TerminalModes::replyWaitMs(long long nowMs) const {
 
 LastPicture lastPicture(const Screen& screen, TerminalRenderer& renderer) {
   Screen left = screen;
-  if (left.keyRowShown) left.blank(kRows, kRows);
+  if (left.keyRowShown()) left.blank(kRows, kRows);
   return {renderer.shownCursor(screen), renderer.lastRowDrawn(left)};
 }
 
