@@ -22,15 +22,18 @@ class Console {
   // puts the cursor at (1, 1).
   void clearScreen();
   // Writes `text` as writeText does, but first ends the line when the text
-  // does not fit in what is left of it and the cursor is not in column 1.
+  // is longer than what is left of the line and the line is not empty (the
+  // cursor, or the stream column, not in column 1).
   void printText(std::string_view text);
   // printText, then a line end.
   void printLine(std::string_view text);
-  // Writes one character at the cursor: a character in column 81 first goes
-  // to the start of the next line (the pending wrap).
+  // Writes one character at the cursor and moves the cursor right; with the
+  // cursor past column 80 (the pending wrap) a line end comes first. In
+  // stream mode the byte goes to standard output.
   void writeChar(unsigned char c);
-  // Writes `text` character by character as writeChar does, carried over
-  // line ends where it passes column 80; no line end before it.
+  // Writes `text` as writeChar would each of its characters, wrapping onto
+  // the next line past column 80; unlike printText, never a line end before
+  // it.
   void writeText(std::string_view text);
   // Puts the cursor at the start of the next line; past row 24, rows 1-24
   // scroll up. In stream mode, CR LF on standard output.

@@ -40,8 +40,10 @@ class Ending {
  public:
   Ending(Console& console, ProgramDevices& devices) : console_(console), devices_(devices) {}
 
-  // Runs the flow and writes what its ending writes; an ending of its own
-  // during that (a signal in the key pause, say) takes over.
+  // Runs the program flow to its end and writes what that ending writes: a
+  // failure report or the break notice, with the key pause when the keys
+  // and the picture are both the console's. An ending that comes while that
+  // is written (a signal during the key pause, say) replaces it.
   RunOutcome run() {
     try {
       try {

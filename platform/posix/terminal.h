@@ -34,17 +34,21 @@ class Terminal {
   // signal keys, no flow control, no CR to LF. Saves the settings found
   // the first time. From here on a crash puts the terminal back.
   void enterRawMode();
-  // The saved settings; then `before` (the last row blanked, say), the scroll
-  // region, the modes torvex runs in and the attributes back as the terminal
-  // had them or to its defaults, the cursor at (row, column). The screen
-  // content stays. Gives up on the bytes after `giveUpMs` when the terminal
-  // does not take them.
+  // Puts the terminal back for an ending or a stop: first the keyboard's
+  // saved settings, then writes to the display `before` (for instance the
+  // bytes that blank the last row), the whole screen as scroll region, the
+  // cursor at (row, column), and torvex's modes and attributes undone (to
+  // what the terminal reported, else to its defaults). What the screen shows
+  // stays. The bytes are given up after `giveUpMs` if the display takes
+  // nothing meanwhile.
   void restore(int row, int column, int giveUpMs, std::string_view before = {});
-  // After a reply of the terminal: what a crash puts back follows what it
-  // told.
+  // Prepares anew the bytes a crash writes to the display. Called after the
+  // terminal has answered a query (its cursor shape or colour, say), so that
+  // a crash puts back what the terminal reported rather than the defaults.
   void prepareCrashRestore();
 
-  // The Linux console: the modes it does not take are left alone there.
+  // Whether the display is a Linux virtual console; there torvex leaves
+  // alone the modes that the console does not know.
   bool isLinuxConsole() const { return modes_.linuxConsole(); }
   // Whether the terminal's answers to queries reach torvex: the keys come
   // from the terminal the picture goes to (not the Linux console, which
