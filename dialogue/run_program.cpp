@@ -2,10 +2,9 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
-#include "console/line_editor.h"
-#include "console/line_input.h"
 #include "base/program_end.h"
 #include "dialogue/program_flow.h"
 

@@ -7,7 +7,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 

@@ -4,11 +4,9 @@
 
 #include <algorithm>
 #include <functional>
-#include <random>
 #include <string>
 
 #include "console/console.h"
-#include "platform/protocol/cp437.h"
 #include "fuzz/vt_screen.h"
 
 namespace torvex {

@@ -2,7 +2,6 @@
 
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #ifdef __linux__
 #include <linux/kd.h>
 #endif

@@ -4,7 +4,6 @@
 
 #include <termios.h>
 
-#include <string>
 #include <string_view>
 
 #include "console/screen.h"

@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <random>
@@ -45,7 +44,7 @@ struct Pipe {
     std::string text;
     char buffer[4096];
     ssize_t n;
-    while ((n = ::read(read, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+    while ((n = ::read(read, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
     return text;
   }
 };
@@ -140,7 +139,7 @@ TEST(Endings, StandardOutputPipeClosed) {
     char buffer[100];
     ssize_t n = read(out.read, buffer, 100 - got.size());
     ASSERT_GT(n, 0);
-    got.append(buffer, static_cast<size_t>(n));
+    got.append(buffer, static_cast<std::size_t>(n));
   }
   EXPECT_EQ(got.substr(0, 2), "\r\n");  // the introduction's empty first line
   out.closeRead();
@@ -293,7 +292,7 @@ TEST(Endings, StopWhileStandardOutputIsBlocked) {
     char buffer[65536];
     ssize_t n;
     while (poll(&p, 1, timeoutMs) > 0 && (n = read(out.read, buffer, sizeof buffer)) > 0)
-      transcript.append(buffer, static_cast<size_t>(n));
+      transcript.append(buffer, static_cast<std::size_t>(n));
   };
   // The helpers that keep the job's group from being orphaned hold the pipe
   // too: the end of the run, not of the pipe, ends the reading.
@@ -307,7 +306,7 @@ TEST(Endings, StopWhileStandardOutputIsBlocked) {
   EXPECT_EQ(*status, ExitStatus::code(0)) << describe(*status);
   int asked = 0;
   const std::string answered = std::string(kFrequencyPrompt) + "14.2\r\n";
-  for (size_t at = transcript.find(answered); at != std::string::npos;
+  for (std::size_t at = transcript.find(answered); at != std::string::npos;
        at = transcript.find(answered, at + 1))
     ++asked;
   EXPECT_EQ(asked, passes);
