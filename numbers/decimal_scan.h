@@ -11,13 +11,13 @@ namespace torvex {
 struct DecimalText {
   std::size_t end = 0;            // first position past the number and its blanks
   bool negative = false;
-  bool hasDigits = false;    // any mantissa digit, zeros included
+  bool hasDigits = false;         // any mantissa digit, zeros included
   bool hasPoint = false;
-  bool hasExponent = false;  // an exponent letter, with or without digits
+  bool hasExponent = false;       // an exponent letter, with or without digits
   std::uint64_t significand = 0;  // the first 18 significant digits
-  int significantDigits = 0; // how many digits the significand holds
-  int scale = 0;             // value is significand × 10^(scale + exponent)
-  int exponent = 0;          // the typed exponent, held within ±32767
+  int significantDigits = 0;      // how many digits the significand holds
+  int scale = 0;                  // value is significand × 10^(scale + exponent)
+  int exponent = 0;               // the typed exponent, held within ±32767
 };
 
 constexpr int kMaxSignificantDigits = 18;

@@ -8,11 +8,11 @@
 namespace torvex {
 
 struct RadixText {
-  std::size_t end = 0;          // first position past the digits
-  bool negative = false;   // a sign directly after the prefix
+  std::size_t end = 0;       // first position past the digits
+  bool negative = false;     // a sign directly after the prefix
   bool hasDigits = false;
-  bool tooWide = false;    // the digits do not fit in 32 bits
-  std::uint32_t digits = 0;     // the unsigned value of the digits
+  bool tooWide = false;      // the digits do not fit in 32 bits
+  std::uint32_t digits = 0;  // the unsigned value of the digits
 };
 
 // Reads the form whose "&" stands at `start`.
