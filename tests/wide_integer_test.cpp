@@ -257,6 +257,7 @@ TEST(WideIntegerTest, FillsItsCapacity) {
   EXPECT_EQ(value.bitLength(), WideInteger::kCapacityBits);
 }
 
+#ifndef TORVEX_TESTS_EMULATED
 // A carry or a bit past the capacity, and an argument that an operation does
 // not take, stop the program instead of leaving a truncated value.
 TEST(WideIntegerDeathTest, StopsInsteadOfTruncating) {
@@ -277,6 +278,7 @@ TEST(WideIntegerDeathTest, StopsInsteadOfTruncating) {
   EXPECT_DEATH(WideInteger(1).bitsFrom(-1), "");
   EXPECT_DEATH(WideInteger(1).anyBitBelow(-1), "");
 }
+#endif
 
 }  // namespace
 }  // namespace torvex
