@@ -29,22 +29,28 @@ constexpr int kLongestFieldText = kMaxFieldWidth + 7;
 class FieldText {
  public:
   void add(char c) {
-    if (size_ == kLongestFieldText) std::abort();
+    makeRoom(1);
     text_[size_++] = c;
   }
   void add(int count, char c) {
-    for (int i = 0; i < count; ++i) add(c);
+    makeRoom(count);
+    for (int i = 0; i < count; ++i) text_[size_++] = c;
   }
   // `count` places filled with `digits` from index `from` on, and "0" where
   // they run out.
   void addPlaces(const DigitString& digits, int from, int count) {
+    makeRoom(count);
     int available = std::clamp(static_cast<int>(digits.size()) - from, 0, count);
-    for (int i = 0; i < available; ++i) add(digits[from + i]);
-    add(count - available, '0');
+    for (int i = 0; i < available; ++i) text_[size_++] = digits[from + i];
+    for (int i = available; i < count; ++i) text_[size_++] = '0';
   }
   std::string text() const { return std::string(text_, size_); }
 
  private:
+  void makeRoom(int count) const {
+    if (count > kLongestFieldText - size_) std::abort();
+  }
+
   char text_[kLongestFieldText];
   int size_ = 0;
 };
