@@ -4,8 +4,6 @@
 
 #include <termios.h>
 
-#include <string_view>
-
 #include "console/screen.h"
 #include "platform/protocol/terminal_modes.h"
 
@@ -34,17 +32,19 @@ class Terminal {
   // the first time. From here on a crash puts the terminal back.
   void enterRawMode();
   // Puts the terminal back for an ending or a stop: first the keyboard's
-  // saved settings, then writes to the display `before` (for instance the
-  // bytes that blank the last row), the whole screen as scroll region, the
-  // cursor at (row, column), and torvex's modes and attributes undone (to
-  // what the terminal reported, else to its defaults). What the screen shows
-  // stays. The bytes are given up after `giveUpMs` if the display takes
+  // saved settings, then writes to the display the whole screen as scroll
+  // region, the last picture (what stays on the screen, in the terminal's
+  // own colours), the cursor where the picture leaves it, and torvex's modes
+  // and attributes undone (to what the terminal reported, else to its
+  // defaults). The bytes are given up after `giveUpMs` if the display takes
   // nothing meanwhile.
-  void restore(int row, int column, int giveUpMs, std::string_view before = {});
+  void restore(const LastPicture& last, int giveUpMs);
   // Prepares anew the bytes a crash writes to the display. Called after the
   // terminal has answered a query (its cursor shape or colour, say), so that
   // a crash puts back what the terminal reported rather than the defaults.
   void prepareCrashRestore();
+  // After a picture was drawn: a crash leaves it as an ending would.
+  void prepareCrashRestore(LastPicture last);
 
   // Whether the display is a Linux virtual console; there torvex leaves
   // alone the modes that the console does not know.
@@ -62,6 +62,7 @@ class Terminal {
   bool savedValid_ = false;
   bool raw_ = false;
   TerminalModes modes_;
+  LastPicture crashPicture_{};  // no picture yet: the cursor stays where it is
 };
 
 }  // namespace torvex
