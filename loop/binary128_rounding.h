@@ -17,6 +17,7 @@
 
 #include <bit>
 #include <cfloat>
+#include <cmath>  // log2l, exp2l, logl, sqrtl, fmal where long double is binary128
 #include <cstdint>
 #include <cstring>
 
