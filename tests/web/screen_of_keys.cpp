@@ -6,8 +6,8 @@
 //
 // The script has one input event a line, its bytes in hex: each is typed
 // once the program has been quiet for a while, as the page's tests type
-// theirs. Prints the 25 rows, then "cursor ROW COLUMN", then "exit STATUS"
-// or "running".
+// theirs. Prints the 25 rows, then "cursor ROW COLUMN", then how the run
+// ended ("exit 0", say) or "running".
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -18,18 +18,14 @@ namespace {
 
 using namespace torvex::e2e;
 
-// Reads until the program has written nothing for `quiet`.
-void settle(PtySession& session, Millis quiet) {
-  std::size_t seen = session.raw().size();
-  for (int rounds = 0; rounds < 100; ++rounds) {
-    session.pump(quiet);
-    if (session.raw().size() == seen && !session.running()) return;
-    if (session.raw().size() == seen) {
-      session.pump(quiet);
-      if (session.raw().size() == seen) return;
-    }
+// Reads until the program has written nothing for a while: longer than a
+// key pause, which drops the keys typed during it.
+void settle(PtySession& session) {
+  std::size_t seen;
+  do {
     seen = session.raw().size();
-  }
+    session.pump(Millis(150));
+  } while (session.raw().size() != seen);
 }
 
 std::string bytesOf(const std::string& hex) {
@@ -43,19 +39,19 @@ std::string bytesOf(const std::string& hex) {
 
 int main() {
   PtySession session;
-  settle(session, Millis(300));
+  session.waitFor([&session] { return !session.raw().empty(); });
+  settle(session);
   std::string line;
   while (std::getline(std::cin, line)) {
     if (line.empty()) continue;
     if (session.running()) session.send(bytesOf(line));
-    settle(session, Millis(300));
+    settle(session);
   }
-  std::optional<ExitStatus> status;
-  if (!session.running()) status = session.waitExit(Millis(2000));
+  std::optional<ExitStatus> status = session.waitExit(Millis(1000));
   for (const std::string& row : session.picture()) std::printf("%s\n", row.c_str());
   TerminalCursor cursor = session.cursor();
   std::printf("cursor %d %d\n", cursor.row, cursor.column);
-  if (status) std::printf("exit %s\n", describe(*status).c_str());
+  if (status) std::printf("%s\n", describe(*status).c_str());
   else std::printf("running\n");
   return 0;
 }
