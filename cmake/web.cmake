@@ -12,10 +12,15 @@ add_compile_options(-include ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/std_shims.
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sSINGLE_FILE=1)
 
 # The page's program: no main; the page calls torvex_run, whose key waits
-# and pauses give the browser back its turn (ASYNCIFY).
+# and pauses give the browser back its turn (ASYNCIFY). Its wasm goes into
+# the script compressed (tools/web), which a page opened as a file can load
+# and which transfers a third less than the base64 of SINGLE_FILE. The functions of
+# never_wait.json never reach a wait: they are left as they are, which keeps
+# the wasm smaller.
 function(torvex_web_targets)
   target_link_options(torvex PRIVATE
-    --no-entry -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536 -sMODULARIZE=1 -sEXPORT_NAME=createTorvex
+    --no-entry -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536 "-sASYNCIFY_REMOVE=@${CMAKE_CURRENT_SOURCE_DIR}/platform/web/never_wait.json"
+    -sSINGLE_FILE=0 -sMODULARIZE=1 -sEXPORT_NAME=createTorvex
     -sENVIRONMENT=web -sFILESYSTEM=0
     -sEXPORTED_FUNCTIONS=[_torvex_run] -sEXPORTED_RUNTIME_METHODS=[ccall])
   set_target_properties(torvex PROPERTIES SUFFIX ".js")
