@@ -135,6 +135,49 @@ test('every editing key', async () => {
   await page.close();
 });
 
+test('keys typed ahead while torvex works are kept', async () => {
+  const page = await openPage();
+  await page.keyboard.type('\n7.1\n3\n1\n\n100\n');
+  await settle(page);
+  await sameAsNative(page);
+  await page.close();
+});
+
+test('keys torvex uses do nothing of the browser\'s own', async () => {
+  const page = await openPage();
+  await page.evaluate(() => {
+    window.seen = [];
+    window.addEventListener('keydown', (event) => window.seen.push(event), true);
+  });
+  const keys = ['F1', 'F5', 'F12', 'Tab', 'Backspace', 'Control+Home', 'Control+End',
+                'Control+ArrowLeft', 'Control+ArrowRight', 'Alt+f', 'Alt+d', 'PageUp'];
+  for (const key of keys) await press(page, key);
+  const prevented = await page.evaluate(() => window.seen.filter((event) => !/^(Control|Alt|Shift)$/.test(event.key))
+    .map((event) => `${event.key}:${event.defaultPrevented}`));
+  assert.deepStrictEqual(prevented, ['F1', 'F5', 'F12', 'Tab', 'Backspace', 'Home', 'End', 'ArrowLeft',
+                                     'ArrowRight', 'f', 'd', 'PageUp'].map((key) => `${key}:true`));
+  assert.strictEqual(await page.evaluate(() => torvexPage.running), true);
+  await page.close();
+});
+
+test('Ctrl-C copies the selected text and breaks off only without a selection', async () => {
+  const context = await browser.newContext();
+  await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: baseUrl });
+  const page = await context.newPage();
+  page.errors = [];
+  await page.goto(baseUrl + 'index.html');
+  await page.waitForFunction(() => window.torvexPage && torvexPage.rows().join('').includes('?'));
+  await settle(page);
+  await page.evaluate(() => torvexPage.term.select(33, 1, 8));
+  await press(page, 'Control+c');
+  assert.strictEqual(await page.evaluate(() => navigator.clipboard.readText()), 'VER. 2.7');
+  assert.strictEqual(await page.evaluate(() => torvexPage.running), true);
+  assert.doesNotMatch((await screenOf(page)).rows.join(''), /Break/);
+  await press(page, 'Control+c');
+  assert.match((await screenOf(page)).rows.join(''), /\*Break\*/);
+  await context.close();
+});
+
 test('Ctrl+T by key and by button shows and hides the key row', async () => {
   const page = await openPage();
   await press(page, 'Control+t');
@@ -203,9 +246,9 @@ test('a failure inside the page ends the run with what happened', async () => {
   await page.close();
 });
 
-test('a large paste is taken, and Ctrl-C after it breaks off', async () => {
+test('a paste of 20 MB is taken, and Ctrl-C after it breaks off', async () => {
   const page = await openPage();
-  await page.evaluate(() => torvexPage.term.paste('9'.repeat(2 * 1024 * 1024)));
+  await page.evaluate(() => torvexPage.term.paste('9'.repeat(20 * 1024 * 1024)));
   await settle(page);
   await press(page, 'Control+c');
   await press(page, 'x');
