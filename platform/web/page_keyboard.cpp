@@ -47,6 +47,9 @@ bool PageKeyboard::takeSome() {
 Key PageKeyboard::waitKey() {
   hooks_.actOnSignals();
   if (std::optional<Key> key = decoded()) return *key;
+  while (takeSome()) {
+    if (std::optional<Key> key = decoded()) return *key;
+  }
   hooks_.beforeWait();
   for (;;) {
     if (std::optional<Key> key = decoded()) return *key;
