@@ -1,5 +1,6 @@
 // The page around the program: the calls that cross from the wasm to the
-// page's script (web/torvex-page.js gives Module.torvexPage) and back.
+// page's script (the torvexPage object of index.html, given to the program
+// as Module.torvexPage).
 #pragma once
 
 #include <cstddef>
