@@ -129,6 +129,8 @@ test('every editing key', async () => {
   await page.keyboard.type('14 2');
   await press(page, 'Home', 'Control+u');
   await page.keyboard.type('3.5');
+  await press(page, 'Control+BracketRight', 'Control+Backslash', 'Control+g', 'Control+2', 'Shift+Tab',
+              'Control+PageDown', 'Alt+1');
   await sameAsNative(page);
   await press(page, 'Enter');
   await sameAsNative(page);
