@@ -62,6 +62,9 @@ class Ending {
       outcome_.outputError = failure.error;
     } catch (const InputFailure& failure) {
       outcome_.inputError = failure.error;
+    } catch (const BreakRequest&) {
+      // A break typed while the ending's own output was blocked.
+      outcome_.exitStatus = 0;
     }
     console_.finish();
     return outcome_;

@@ -133,7 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         unsigned bells = screen.bells();
         int before = player.terminal.bells;
         renderer.present(screen);
-        if (player.terminal.bells - before != static_cast<int>(bells)) std::abort();
+        // However many rang since the last present, one sounds.
+        if (player.terminal.bells - before != (bells > 0 ? 1 : 0)) std::abort();
         check(screen, renderer, player.terminal, rows, columns);
         break;
       }

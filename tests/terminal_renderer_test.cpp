@@ -230,34 +230,25 @@ TEST(TerminalRendererTest, ABlankedEndOfARowIsOneEraseToTheEnd) {
   }
 }
 
-TEST(TerminalRendererTest, BellsComeAfterThePicture) {
+// The bells rung since the last present sound once, after the picture.
+TEST(TerminalRendererTest, BellsComeAfterThePictureOnce) {
   Rendered r;
   r.put(2, 1, "x");
   r.screen.ringBell();
   r.screen.ringBell();
-  EXPECT_EQ(r.present(), "\x1b[2Hx\a\a");
+  EXPECT_EQ(r.present(), "\x1b[2Hx\a");
   EXPECT_EQ(r.present(), "");
+  r.screen.ringBell();
+  EXPECT_EQ(r.present(), "\a");
 }
 
-// A paste far over the line's limit rings a bell per dropped batch: every
-// one reaches the terminal, in writes of a bounded size.
-TEST(TerminalRendererTest, ManyBellsInBoundedWrites) {
-  struct LargestWrite : ByteSink {
-    void write(std::string_view bytes) override {
-      largest = std::max(largest, bytes.size());
-      text.append(bytes);
-    }
-    std::size_t largest = 0;
-    std::string text;
-  } out;
-  Screen screen;
-  TerminalRenderer renderer(out);
-  renderer.present(screen);
-  out.text.clear();
-  for (int i = 0; i < 100000; ++i) screen.ringBell();
-  renderer.present(screen);
-  EXPECT_EQ(out.text, std::string(100000, '\a'));
-  EXPECT_LE(out.largest, 4096u);
+// A paste far over the line's limit rings a bell per dropped batch, far
+// faster than the terminal is brought up to date: it sounds one.
+TEST(TerminalRendererTest, ABellFloodSoundsOnce) {
+  Rendered r;
+  r.present();
+  for (int i = 0; i < 100000; ++i) r.screen.ringBell();
+  EXPECT_EQ(r.present(), "\a");
 }
 
 TEST(TerminalRendererTest, CursorVisibilityAndShapeOnlyWhenChanged) {

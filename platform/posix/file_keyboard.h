@@ -2,7 +2,8 @@
 // it stands, except that a line feed ends the line like a carriage return
 // and a carriage return with a line feed right behind it is one line end.
 // The end of the input is Key::endOfInput, for good; a read error ends the
-// run with InputFailure.
+// run with InputFailure. A pipe is read as a file of the same bytes would be,
+// whatever its writer's timing.
 #pragma once
 
 #include <optional>

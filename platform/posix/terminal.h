@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/screen.h"
 #include "platform/protocol/terminal_modes.h"
@@ -34,6 +35,10 @@ class Terminal {
   // signal keys, no flow control, no CR to LF. Saves the settings found
   // the first time. From here on a crash puts the terminal back.
   void enterRawMode();
+  // How many bytes were waiting unread when raw mode began, typed under
+  // settings that made a line feed of every carriage return (0 after other
+  // settings); each is counted once.
+  std::size_t takeTypedBefore() { return std::exchange(typedBefore_, 0); }
   // The saved settings; then the scroll region, the last picture (what stays
   // on the screen, in the terminal's own colours), the cursor where it
   // leaves it, the modes torvex runs in and the attributes back as the
@@ -50,8 +55,11 @@ class Terminal {
   bool isLinuxConsole() const { return modes_.linuxConsole(); }
   // Whether the terminal's answers to queries reach torvex: the keys come
   // from the terminal the picture goes to (not the Linux console, which
-  // answers none of them).
+  // answers none of them), and can be read.
   bool answersReachKeyboard() const;
+  // Whether torvex's process group is the foreground group of its
+  // terminals: only then does it touch them.
+  bool inForeground() const;
   TerminalModes& modes() { return modes_; }
 
  private:
@@ -60,6 +68,7 @@ class Terminal {
   termios saved_{};
   bool savedValid_ = false;
   bool raw_ = false;
+  std::size_t typedBefore_ = 0;
   TerminalModes modes_;
   LastPicture crashPicture_{};  // no picture yet: the cursor stays where it is
 };

@@ -87,15 +87,10 @@ void TerminalRenderer::present(Screen& screen) {
   writeBells(bells);
 }
 
-// However many bells a long paste rang, they go out in pieces of a fixed
-// size, so that their bytes are never all in memory at once.
+// However many bells rang since the terminal was last brought up to date
+// (a long paste rings one per dropped batch), the terminal sounds one.
 void TerminalRenderer::writeBells(unsigned count) {
-  static const std::string kPiece(256, sequence::kBell);
-  while (count > 0) {
-    unsigned piece = std::min<unsigned>(count, kPiece.size());
-    terminal_.write(std::string_view(kPiece).substr(0, piece));
-    count -= piece;
-  }
+  if (count > 0) terminal_.write(std::string_view(&sequence::kBell, 1));
 }
 
 CursorPosition TerminalRenderer::shownCursor(const Screen& screen) const {

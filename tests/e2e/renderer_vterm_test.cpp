@@ -125,7 +125,7 @@ struct Scene {
     int offset = std::max(0, screen.cursorRow - std::min(rows, kRows));
     renderer.present(screen);
     ASSERT_EQ(differences(screen, display, rows, columns, offset), "") << step;
-    ASSERT_EQ(display.bells - bellsBefore, static_cast<int>(bells)) << step;
+    ASSERT_EQ(display.bells - bellsBefore, bells > 0 ? 1 : 0) << step;  // however many rang
     ASSERT_EQ(display.cursorVisible, screen.cursorVisible) << step;
     if (!screen.cursorVisible) return;
     ASSERT_EQ(display.cursor(), renderer.shownCursor(screen)) << step;
