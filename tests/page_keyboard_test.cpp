@@ -33,7 +33,9 @@ struct CountingHooks : WaitHooks {
   void beforeWait() override { ++presents; }
   void actOnSignals() override {}
   void takeReply(std::string_view reply) override { replies.emplace_back(reply); }
+  int replyWaitMs() override { return replyWait; }
   int presents = 0;
+  int replyWait = 0;  // the replies are due this long yet
   std::vector<std::string> replies;
 };
 
@@ -86,9 +88,10 @@ TEST_F(PageKeyboardTest, ASequenceCutByTheDecodersRoomStaysOneKey) {
 }
 
 TEST_F(PageKeyboardTest, RepliesGoToTheHooksNotIntoTheKeys) {
-  page.events = {"\x1b[?62;22c", "5"};
+  hooks.replyWait = 1000;
+  page.events = {"\x1bP1$r2 q\x1b\\", "\x1b[?62;22c", "5"};
   EXPECT_EQ(keyboard.waitKey(), Key::character('5'));
-  EXPECT_EQ(hooks.replies, std::vector<std::string>{"\x1b[?62;22c"});
+  EXPECT_EQ(hooks.replies, (std::vector<std::string>{"\x1bP1$r2 q\x1b\\", "\x1b[?62;22c"}));
 }
 
 TEST_F(PageKeyboardTest, WaitsOnlyWhenNoKeyIsThereAndPresentsFirst) {

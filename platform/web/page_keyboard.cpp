@@ -10,7 +10,11 @@ namespace {
 constexpr int kShortPauseMs = 100;
 }  // namespace
 
+// While the terminal's replies are due, whatever has their shape is one.
+void PageKeyboard::followReplyWindow() { decoder_.expectReplies(hooks_.replyWaitMs() > 0); }
+
 std::optional<Key> PageKeyboard::decoded() {
+  followReplyWindow();
   std::optional<Key> key;
   std::swap(key, ahead_);
   if (!key) key = decoder_.next();
@@ -35,6 +39,7 @@ bool PageKeyboard::takeSome() {
       ahead_ = Key::named(SpecialKey::ctrlBreak);
       return true;
     case page::Taken::Kind::bytes:
+      followReplyWindow();
       decoder_.feed(std::string_view(bytes, taken.count));
       if (taken.eventEnded && decoder_.incomplete()) decoder_.timeOut();
       return true;

@@ -29,6 +29,7 @@ class PageKeyboard : public Keyboard {
   void shortPause() override;
 
  private:
+  void followReplyWindow();
   std::optional<Key> decoded();
   bool takeSome();
 

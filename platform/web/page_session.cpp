@@ -34,6 +34,8 @@ void PageSession::takeReply(std::string_view reply) {
   display_.flush();
 }
 
+int PageSession::replyWaitMs() { return modes_.replyWaitMs(page::nowMs()); }
+
 RunOutcome PageSession::finish(RunOutcome outcome) {
   renderer_.present(screen_);
   standardOutput_.flush();

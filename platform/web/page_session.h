@@ -22,6 +22,7 @@ class PageSession : public WaitHooks {
   void beforeWait() override;
   void actOnSignals() override {}
   void takeReply(std::string_view reply) override;
+  int replyWaitMs() override;
   // After the run: the last picture drawn, then left in the terminal's own
   // colours with its modes put back, as at the end of a run on a terminal;
   // the picture stays on the page.
