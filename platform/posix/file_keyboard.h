@@ -20,7 +20,9 @@ class FileKeyboard : public Keyboard {
 
   Key waitKey() override;
   bool keyWaiting() override;
-  // Drops the bytes read already and not yet taken; nothing more is read.
+  // Drops the bytes that were read from the input and not yet taken as keys.
+  // Nothing is read to find more: what the input still holds beyond them
+  // stays there, to be read as keys later.
   void discardKeys() override;
   void shortPause() override;
 

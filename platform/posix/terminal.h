@@ -4,8 +4,7 @@
 
 #include <termios.h>
 
-#include <string>
-#include <string_view>
+#include <cstddef>
 #include <utility>
 
 #include "console/screen.h"
@@ -39,19 +38,23 @@ class Terminal {
   // settings that made a line feed of every carriage return (0 after other
   // settings); each is counted once.
   std::size_t takeTypedBefore() { return std::exchange(typedBefore_, 0); }
-  // The saved settings; then the scroll region, the last picture (what stays
-  // on the screen, in the terminal's own colours), the cursor where it
-  // leaves it, the modes torvex runs in and the attributes back as the
-  // terminal had them or to its defaults. Gives up on the bytes after
-  // `giveUpMs` when the terminal does not take them.
+  // Puts the terminal back for an ending or a stop: first the keyboard's
+  // saved settings, then writes to the display the whole screen as scroll
+  // region, the last picture (what stays on the screen, in the terminal's
+  // own colours), the cursor where the picture leaves it, and torvex's modes
+  // and attributes undone (to what the terminal reported, else to its
+  // defaults). The bytes are given up after `giveUpMs` if the display takes
+  // nothing meanwhile.
   void restore(const LastPicture& last, int giveUpMs);
-  // After a reply of the terminal: what a crash puts back follows what it
-  // told.
+  // Prepares anew the bytes a crash writes to the display. Called after the
+  // terminal has answered a query (its cursor shape or colour, say), so that
+  // a crash puts back what the terminal reported rather than the defaults.
   void prepareCrashRestore();
   // After a picture was drawn: a crash leaves it as an ending would.
   void prepareCrashRestore(LastPicture last);
 
-  // The Linux console: the modes it does not take are left alone there.
+  // Whether the display is a Linux virtual console; there torvex leaves
+  // alone the modes that the console does not know.
   bool isLinuxConsole() const { return modes_.linuxConsole(); }
   // Whether the terminal's answers to queries reach torvex: the keys come
   // from the terminal the picture goes to (not the Linux console, which

@@ -35,12 +35,15 @@ constexpr std::size_t kLongestReply = 1024;
 // cannot grow the held bytes without end.
 constexpr std::size_t kLongestSequence = 64;
 
-// One decoding step at the front of the held bytes: either a key made of the
-// first `length` bytes, or the news that those bytes could still grow.
+// The outcome of decoding the bytes at the front of what is held: either the
+// first `length` bytes are one key (or one reply of the terminal), or they
+// could be the start of a longer sequence and the decoder needs more bytes
+// to tell (`needMore`).
 //
-// Every step is taken either while more bytes may still come, or with
-// `timedOut` set: no byte came within the wait, so the held bytes are taken
-// as they stand.
+// A step is decoded in one of two situations: more bytes may still come, so
+// an incomplete sequence waits for them; or, with `timedOut` set, none came
+// within the wait, and the held bytes are taken as the keys they are on
+// their own (a lone Escape is the Esc key).
 struct Step {
   bool needMore = false;
   std::size_t length = 0;

@@ -106,7 +106,7 @@ TEST_P(Rejections, ShowTheirRowsAndAskAgain) {
   PtySession s;
   const std::string_view prompts[] = {kFrequencyPrompt, kDiameterPrompt, kConductorPrompt,
                                       kLossPrompt, kPowerPrompt};
-  for (size_t i = 0; i < c.before.size(); ++i) ASSERT_TRUE(answer(s, prompts[i], c.before[i]));
+  for (std::size_t i = 0; i < c.before.size(); ++i) ASSERT_TRUE(answer(s, prompts[i], c.before[i]));
   ASSERT_TRUE(answer(s, c.prompt, c.typed));
   std::vector<std::string> expected = {std::string(c.prompt) + c.typed};
   expected.insert(expected.end(), c.after.begin(), c.after.end());

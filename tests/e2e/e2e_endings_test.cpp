@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <functional>
@@ -47,7 +46,7 @@ struct Pipe {
     std::string text;
     char buffer[4096];
     ssize_t n;
-    while ((n = ::read(read, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+    while ((n = ::read(read, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
     return text;
   }
 };
@@ -142,7 +141,7 @@ TEST(Endings, StandardOutputPipeClosed) {
     char buffer[100];
     ssize_t n = read(out.read, buffer, 100 - got.size());
     ASSERT_GT(n, 0);
-    got.append(buffer, static_cast<size_t>(n));
+    got.append(buffer, static_cast<std::size_t>(n));
   }
   EXPECT_EQ(got.substr(0, 2), "\r\n");  // the introduction's empty first line
   out.closeRead();
@@ -295,7 +294,7 @@ TEST(Endings, StopWhileStandardOutputIsBlocked) {
     char buffer[65536];
     ssize_t n;
     while (poll(&p, 1, timeoutMs) > 0 && (n = read(out.read, buffer, sizeof buffer)) > 0)
-      transcript.append(buffer, static_cast<size_t>(n));
+      transcript.append(buffer, static_cast<std::size_t>(n));
   };
   // The helpers that keep the job's group from being orphaned hold the pipe
   // too: the end of the run, not of the pipe, ends the reading.
@@ -309,7 +308,7 @@ TEST(Endings, StopWhileStandardOutputIsBlocked) {
   EXPECT_EQ(*status, ExitStatus::code(0)) << describe(*status);
   int asked = 0;
   const std::string answered = std::string(kFrequencyPrompt) + "14.2\r\n";
-  for (size_t at = transcript.find(answered); at != std::string::npos;
+  for (std::size_t at = transcript.find(answered); at != std::string::npos;
        at = transcript.find(answered, at + 1))
     ++asked;
   EXPECT_EQ(asked, passes);
@@ -442,7 +441,8 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        "73 & Thank You."},
         OwnColoursCase{"FailureReport",
-                       [](PtySession& s) { return s.waitForText(24, "Input past end of file"); },
+                       // The whole report: its end may come in a write of its own.
+                       [](PtySession& s) { return s.waitForText(24, "at address 1000:0042"); },
                        "Input past end of file in module TORVEX", "14.2\r"},
         OwnColoursCase{"Break",
                        [](PtySession& s) {

@@ -25,7 +25,7 @@ constexpr std::string_view kLegend =
 
 int occurrences(std::string_view text, std::string_view part) {
   int n = 0;
-  for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++n;
+  for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++n;
   return n;
 }
 

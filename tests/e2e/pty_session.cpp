@@ -161,7 +161,7 @@ void PtySession::send(std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = write(master_, bytes.data(), bytes.size());
     if (n >= 0) {
-      bytes.remove_prefix(static_cast<size_t>(n));
+      bytes.remove_prefix(static_cast<std::size_t>(n));
       continue;
     }
     if (errno != EAGAIN && errno != EINTR) fail("write to the terminal");
@@ -201,8 +201,8 @@ void PtySession::pump(Millis timeout) {
     char buffer[8192];
     ssize_t n = read(master_, buffer, sizeof buffer);
     if (n <= 0) break;
-    raw_.append(buffer, static_cast<size_t>(n));
-    screen_.feed(std::string_view(buffer, static_cast<size_t>(n)));
+    raw_.append(buffer, static_cast<std::size_t>(n));
+    screen_.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
     std::string replies = screen_.takeReplies();
     if (answersQueries_ && !replies.empty()) {
       if (answerDelay_ > 0ms) lateAnswers_.push_back({Clock::now() + answerDelay_, replies});
