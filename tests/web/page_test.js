@@ -1,0 +1,285 @@
+// The web page in headless Chromium (Debian's, driven by playwright-core):
+// scripted sessions whose final screens must be cell for cell those of the
+// native binary on the same keys (read by libvterm, torvex_screen_of_keys),
+// the endings and a fresh run, the colours of a screenshot, the page opened
+// as a file. Run by tools/test-web:
+//   TORVEX_WEB=build/web TORVEX_SCREEN_OF_KEYS=.../torvex_screen_of_keys \
+//     node --test tests/web/page_test.js
+'use strict';
+const { test, before, after } = require('node:test');
+const assert = require('node:assert');
+const { execFileSync } = require('node:child_process');
+const path = require('node:path');
+const { chromium } = require('playwright-core');
+const { serve, decodePng, findChromium } = require('./page_support');
+
+const webDir = path.resolve(process.env.TORVEX_WEB || 'build/web');
+const screenOfKeys = process.env.TORVEX_SCREEN_OF_KEYS;
+
+let browser;
+let server;
+let baseUrl;
+
+before(async () => {
+  server = await serve(webDir);
+  baseUrl = `http://127.0.0.1:${server.address().port}/`;
+  browser = await chromium.launch({ executablePath: findChromium() });
+});
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+});
+
+async function openPage(url = baseUrl + 'index.html#log') {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 960 } });
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  page.errors = errors;
+  await page.goto(url);
+  await page.waitForFunction(() => window.torvexPage && window.torvexPage.rows().join('').includes('?'));
+  await settle(page);
+  return page;
+}
+
+// Until the program waits for a key (or has ended), the terminal shows
+// everything and nothing has been written for 50 ms.
+async function settle(page) {
+  for (let quietSince = null; ;) {
+    const state = await page.evaluate(() => ({ idle: torvexPage.idle(), last: torvexPage.lastWriteMs }));
+    if (!state.idle) quietSince = null;
+    else if (!quietSince || quietSince.last !== state.last) quietSince = { last: state.last, at: Date.now() };
+    else if (Date.now() - quietSince.at >= 50) return;
+    await page.waitForTimeout(25);
+  }
+}
+
+async function screenOf(page) {
+  return page.evaluate(() => ({ rows: torvexPage.rows(), cursor: torvexPage.cursor(),
+                                ended: torvexPage.ended }));
+}
+
+// The keys the page's program got, without the terminal's replies to its
+// queries; a break from the page's button is Ctrl-C on a terminal.
+async function keysOf(page) {
+  const log = await page.evaluate(() => torvexPage.log);
+  const reply = /^1b(5b(3f|3e)[0-9a-f]*63|50|5d)/;  // CSI ? / > ... c, DCS, OSC
+  return log.filter((event) => !reply.test(event)).map((event) => (event === 'break' ? '03' : event));
+}
+
+function nativeScreen(keys) {
+  const out = execFileSync(screenOfKeys, { input: keys.join('\n') + '\n', encoding: 'utf8' });
+  const lines = out.split('\n');
+  const [, row, column] = lines[25].split(' ');
+  return { rows: lines.slice(0, 25), cursor: { row: Number(row), column: Number(column) },
+           exit: lines[26] };
+}
+
+// The page's final screen against the native binary's on the same keys.
+async function sameAsNative(page) {
+  const web = await screenOf(page);
+  const native = nativeScreen(await keysOf(page));
+  for (let r = 0; r < 25; r++) {
+    assert.strictEqual(web.rows[r], native.rows[r], `row ${r + 1} differs`);
+  }
+  assert.deepStrictEqual(web.cursor, native.cursor, 'cursor differs');
+  assert.deepStrictEqual(page.errors, []);
+  return { web, native };
+}
+
+async function press(page, ...keys) {
+  for (const key of keys) {
+    await page.keyboard.press(key);
+    await settle(page);
+  }
+}
+
+async function typeLines(page, ...lines) {
+  for (const line of lines) {
+    if (line) await page.keyboard.type(line);
+    await press(page, 'Enter');
+  }
+}
+
+test('the introduction', async () => {
+  const page = await openPage();
+  const { web } = await sameAsNative(page);
+  assert.match(web.rows[1], /VER\. 2\.7/);
+  await page.close();
+});
+
+test('one pass to the results page', async () => {
+  const page = await openPage();
+  await typeLines(page, '', '7.1', '3', '1', '', '100');
+  const { web } = await sameAsNative(page);
+  assert.ok(web.rows.some((row) => /\d/.test(row)), 'results shown');
+  await page.close();
+});
+
+test('every editing key', async () => {
+  const page = await openPage();
+  await page.keyboard.type('12345 678 90');
+  await press(page, 'ArrowLeft', 'ArrowLeft', 'Home', 'ArrowRight', 'Delete', 'End', 'Backspace',
+              'Insert');
+  await page.keyboard.type('4');
+  await press(page, 'Insert', 'Control+ArrowLeft', 'Control+ArrowLeft', 'Control+ArrowRight');
+  await page.keyboard.type('1');
+  await press(page, 'Control+End', 'Tab', 'ArrowUp', 'ArrowDown', 'F1', 'Shift+F2', 'PageUp',
+              'Alt+x', 'Control+Home', 'Control+r', 'Control+k', 'Control+n', 'Control+b',
+              'Control+f', 'Control+e', 'Escape');
+  await page.keyboard.type('14 2');
+  await press(page, 'Home', 'Control+u');
+  await page.keyboard.type('3.5');
+  await press(page, 'Control+BracketRight', 'Control+Backslash', 'Control+g', 'Control+2', 'Shift+Tab',
+              'Control+PageDown', 'Alt+1');
+  await sameAsNative(page);
+  await press(page, 'Enter');
+  await sameAsNative(page);
+  await page.close();
+});
+
+test('keys typed ahead while torvex works are kept', async () => {
+  const page = await openPage();
+  await page.keyboard.type('\n7.1\n3\n1\n\n100\n');
+  await settle(page);
+  await sameAsNative(page);
+  await page.close();
+});
+
+test('keys torvex uses do nothing of the browser\'s own', async () => {
+  const page = await openPage();
+  await page.evaluate(() => {
+    window.seen = [];
+    window.addEventListener('keydown', (event) => window.seen.push(event), true);
+  });
+  const keys = ['F1', 'F5', 'F12', 'Tab', 'Backspace', 'Control+Home', 'Control+End',
+                'Control+ArrowLeft', 'Control+ArrowRight', 'Alt+f', 'Alt+d', 'PageUp'];
+  for (const key of keys) await press(page, key);
+  const prevented = await page.evaluate(() => window.seen.filter((event) => !/^(Control|Alt|Shift)$/.test(event.key))
+    .map((event) => `${event.key}:${event.defaultPrevented}`));
+  assert.deepStrictEqual(prevented, ['F1', 'F5', 'F12', 'Tab', 'Backspace', 'Home', 'End', 'ArrowLeft',
+                                     'ArrowRight', 'f', 'd', 'PageUp'].map((key) => `${key}:true`));
+  assert.strictEqual(await page.evaluate(() => torvexPage.running), true);
+  await page.close();
+});
+
+test('Ctrl-C copies the selected text and breaks off only without a selection', async () => {
+  const context = await browser.newContext();
+  await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: baseUrl });
+  const page = await context.newPage();
+  page.errors = [];
+  await page.goto(baseUrl + 'index.html');
+  await page.waitForFunction(() => window.torvexPage && torvexPage.rows().join('').includes('?'));
+  await settle(page);
+  await page.evaluate(() => torvexPage.term.select(33, 1, 8));
+  await press(page, 'Control+c');
+  assert.strictEqual(await page.evaluate(() => navigator.clipboard.readText()), 'VER. 2.7');
+  assert.strictEqual(await page.evaluate(() => torvexPage.running), true);
+  assert.doesNotMatch((await screenOf(page)).rows.join(''), /Break/);
+  await press(page, 'Control+c');
+  assert.match((await screenOf(page)).rows.join(''), /\*Break\*/);
+  await context.close();
+});
+
+test('Ctrl+T by key and by button shows and hides the key row', async () => {
+  const page = await openPage();
+  await press(page, 'Control+t');
+  const shown = await screenOf(page);
+  await page.click('#key-ctrl-t');
+  await settle(page);
+  const hidden = await screenOf(page);
+  assert.notDeepStrictEqual(shown.rows[24], hidden.rows[24]);
+  await page.click('#key-ctrl-t');
+  await settle(page);
+  await sameAsNative(page);
+  await page.close();
+});
+
+test('Ctrl-C breaks off after the key pause; the last screen stays', async () => {
+  const page = await openPage();
+  await page.keyboard.type('12');
+  await press(page, 'Control+c');
+  await press(page, 'x');
+  const { web } = await sameAsNative(page);
+  assert.strictEqual(web.ended, 'torvex has ended.');
+  assert.ok(await page.isVisible('#run-again'));
+  await page.close();
+});
+
+test('Ctrl-Break from its button breaks off', async () => {
+  const page = await openPage();
+  await page.keyboard.type('7');
+  await page.click('#key-ctrl-break');
+  await settle(page);
+  await press(page, 'Enter');
+  const { web } = await sameAsNative(page);
+  assert.strictEqual(web.ended, 'torvex has ended.');
+  await page.close();
+});
+
+test('a failure report shows its exit status; a fresh run starts over', async () => {
+  const page = await openPage();
+  await typeLines(page, '1', '1e-10', '1', '', '100');
+  await press(page, 'x');
+  const { web, native } = await sameAsNative(page);
+  assert.match(native.exit, /1/);
+  assert.strictEqual(web.ended, 'torvex has ended after a failure report: exit status 1.');
+
+  await page.click('#run-again');
+  await page.waitForFunction(() => torvexPage.running && torvexPage.rows().join('').includes('?'));
+  await settle(page);
+  const again = await screenOf(page);
+  const fresh = nativeScreen([]);
+  assert.deepStrictEqual(again.rows, fresh.rows);
+  assert.deepStrictEqual(again.cursor, fresh.cursor);
+  assert.strictEqual(await page.isVisible('#ended-text'), false);
+  await typeLines(page, '7.1');
+  assert.match((await screenOf(page)).rows.join('\n'), /7\.1/);
+  await page.close();
+});
+
+test('a failure inside the page ends the run with what happened', async () => {
+  const page = await openPage();
+  await page.evaluate(() => { torvexPage.take = () => { throw new Error('planted fault'); }; });
+  await page.keyboard.press('1');
+  await page.waitForFunction(() => torvexPage.ended !== null);
+  const { ended } = await screenOf(page);
+  assert.match(ended, /planted fault/);
+  assert.ok(await page.isVisible('#run-again'));
+  await page.close();
+});
+
+test('a paste of 20 MB is taken, and Ctrl-C after it breaks off', async () => {
+  const page = await openPage();
+  await page.evaluate(() => torvexPage.term.paste('9'.repeat(20 * 1024 * 1024)));
+  await settle(page);
+  await press(page, 'Control+c');
+  await press(page, 'x');
+  assert.strictEqual((await screenOf(page)).ended, 'torvex has ended.');
+  await page.close();
+});
+
+test('the screen is light grey on black, nothing else in its 80x25 cells', async () => {
+  const page = await openPage();
+  const box = await page.evaluate(() => {
+    const r = document.querySelector('#screen .xterm-screen').getBoundingClientRect();
+    return { x: r.x, y: r.y, width: r.width, height: r.height };
+  });
+  const png = decodePng(await page.screenshot({ clip: box }));
+  let grey = 0;
+  for (let i = 0; i < png.width * png.height; i++) {
+    const [r, g, b] = png.pixel(i);
+    const x = i % png.width, y = Math.floor(i / png.width);
+    assert.ok(Math.max(r, g, b) - Math.min(r, g, b) <= 6 && Math.max(r, g, b) <= 0xb4,
+              `pixel (${x}, ${y}) is ${r},${g},${b}: neither black nor light grey`);
+    if (r > 0x60) grey += 1;
+  }
+  assert.ok(grey > 1000, 'the text is there, light grey');
+  assert.deepStrictEqual(png.pixel(0).slice(0, 3), [0, 0, 0]);
+  await page.close();
+});
+
+test('the page works opened as a file', async () => {
+  const page = await openPage('file://' + path.join(webDir, 'index.html') + '#log');
+  await sameAsNative(page);
+  await page.close();
+});
