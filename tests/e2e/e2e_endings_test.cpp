@@ -240,9 +240,13 @@ TEST(Endings, StopWhileOutputIsBlocked) {
   EXPECT_TRUE(sameTermios(s.termiosAtStart(), s.termiosNow()));
 
   s.signal(SIGCONT);
+  // Settled: every key read and answered, the picture still for a while
+  // (torvex may hold keys it has read and not yet answered).
   auto settled = [&] {
     s.pump(300ms);
-    return s.unreadInput() == 0 && s.screen().cursorVisible();
+    std::string before = joined(s.picture());
+    s.pump(300ms);
+    return s.unreadInput() == 0 && s.screen().cursorVisible() && joined(s.picture()) == before;
   };
   ASSERT_TRUE(s.waitFor(settled));
   std::vector<std::string> picture = s.picture();
