@@ -9,11 +9,11 @@
 #include "console/screen.h"
 #include "dialogue/run_program.h"
 #include "loop/x87_precision.h"
-#include "platform/protocol/terminal_renderer.h"
 #include "platform/windows/console_keyboard.h"
 #include "platform/windows/console_modes.h"
 #include "platform/windows/control.h"
 #include "platform/windows/handle_sink.h"
+#include "platform/windows/painter.h"
 #include "platform/windows/session.h"
 #include "platform/windows/stream_keyboard.h"
 
@@ -100,13 +100,14 @@ int main() {
   Screen screen;
   HandleSink standardOutput(standardOutputHandle, HandleSink::Device::stream);
   std::optional<HandleSink> display;
-  std::optional<TerminalRenderer> renderer;
-  if (displayConsole) {
+  std::unique_ptr<Painter> painter;
+  if (displayConsole && consoleTakesSequencesAsText()) {
+    painter = std::make_unique<BufferPainter>(displayConsole);
+  } else if (displayConsole) {
     display.emplace(displayConsole, HandleSink::Device::console);
-    renderer.emplace(*display);
+    painter = std::make_unique<SequencePainter>(*display);
   }
-  ConsoleSession session(screen, *modes, standardOutput, display ? &*display : nullptr,
-                         renderer ? &*renderer : nullptr);
+  ConsoleSession session(screen, *modes, standardOutput, displayConsole, painter.get());
   session.start();
 
   std::unique_ptr<Keyboard> keyboard;

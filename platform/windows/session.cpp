@@ -7,35 +7,24 @@
 
 namespace torvex {
 
-ConsoleSize consoleSize(HANDLE output) {
-  CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (!GetConsoleScreenBufferInfo(output, &info)) return {kRows, kColumns};
-  const int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
-  const int columns = info.srWindow.Right - info.srWindow.Left + 1;
-  if (rows <= 0 || columns <= 0) return {kRows, kColumns};
-  return {rows, columns};
-}
-
 void ConsoleSession::start() {
-  control::prepareRestore(&modes_, display_ ? display_->handle() : nullptr, terminalModes_.crashRestore());
+  control::prepareRestore(&modes_, display_, painter_ ? painter_->crashBytes() : std::string());
   control::arm();
   takeSize();
 }
 
 void ConsoleSession::takeSize() {
-  if (!renderer_) return;
-  const ConsoleSize size = consoleSize(display_->handle());
-  renderer_->resize(size.rows, size.columns);
+  if (painter_) painter_->resize(consoleSize(display_));
 }
 
 void ConsoleSession::beforeWait() {
   standardOutput_.flush();
-  if (!renderer_) {
+  if (!painter_) {
     screen_.forgetChanges();
     return;
   }
-  renderer_->present(screen_);
-  display_->flush();
+  painter_->present(screen_);
+  painter_->flush();
 }
 
 void ConsoleSession::actOnSignals() {
@@ -49,17 +38,19 @@ void ConsoleSession::actOnSignals() {
 
 void ConsoleSession::redrawIfPending() {
   while (std::exchange(redrawPending_, false)) {
-    if (!renderer_) return;
-    renderer_->redrawAll(screen_);
-    display_->flush();
+    if (!painter_) return;
+    painter_->redrawAll(screen_);
+    painter_->flush();
   }
 }
 
 RunOutcome ConsoleSession::finish(RunOutcome outcome) {
   if (outcome.signal == 0) {
     try {
-      if (renderer_) renderer_->present(screen_);
-      if (display_) display_->flush();
+      if (painter_) {
+        painter_->present(screen_);
+        painter_->flush();
+      }
       standardOutput_.flush();
       redrawIfPending();
     } catch (const SignalEnding& ending) {
@@ -68,15 +59,10 @@ RunOutcome ConsoleSession::finish(RunOutcome outcome) {
       if (outcome.outputError == 0) outcome.outputError = failure.error;
     }
   }
-  if (display_) display_->flushWithin();
+  if (painter_) painter_->flushWithin();
   standardOutput_.flushWithin();
   control::disarm();
-  if (renderer_) {
-    LastPicture last = lastPicture(screen_, *renderer_);
-    writeAll(display_->handle(), terminalModes_.restore(last.before, last.cursor.row, last.cursor.column));
-  } else if (display_) {
-    writeAll(display_->handle(), terminalModes_.restore({}, 1, 1));
-  }
+  if (painter_) painter_->end(screen_);
   modes_.restore();
   return outcome;
 }

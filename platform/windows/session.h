@@ -1,5 +1,5 @@
-// The run's console side as a whole: the console's modes, the renderer and
-// its display, standard output, and the control events acted on around key
+// The run's console side as a whole: the console's modes, the painter of
+// the display, standard output, and the control events acted on around key
 // waits.
 #pragma once
 
@@ -7,31 +7,21 @@
 
 #include "console/screen.h"
 #include "dialogue/run_program.h"
-#include "platform/protocol/terminal_modes.h"
-#include "platform/protocol/terminal_renderer.h"
 #include "platform/protocol/wait_hooks.h"
 #include "platform/windows/console_modes.h"
 #include "platform/windows/handle_sink.h"
+#include "platform/windows/painter.h"
 
 namespace torvex {
 
-struct ConsoleSize {
-  int rows;
-  int columns;
-};
-
-// The size of the console window on `output` (its visible rows and columns,
-// not its scroll-back buffer); the screen's own when it does not say.
-ConsoleSize consoleSize(HANDLE output);
-
 class ConsoleSession : public WaitHooks {
  public:
-  // `display` and `renderer` are both null when there is no console to
-  // show the screen on.
-  ConsoleSession(Screen& screen, ConsoleModes& modes, HandleSink& standardOutput, HandleSink* display,
-                 TerminalRenderer* renderer)
+  // `display` (the console's output) and `painter` are both null when
+  // there is no console to show the screen on.
+  ConsoleSession(Screen& screen, ConsoleModes& modes, HandleSink& standardOutput, HANDLE display,
+                 Painter* painter)
       : screen_(screen), modes_(modes), standardOutput_(standardOutput), display_(display),
-        renderer_(renderer), terminalModes_(false) {}
+        painter_(painter) {}
 
   // The console's size; from here a crash or a closed window puts the
   // console back.
@@ -49,9 +39,8 @@ class ConsoleSession : public WaitHooks {
   Screen& screen_;
   ConsoleModes& modes_;
   HandleSink& standardOutput_;
-  HandleSink* display_;
-  TerminalRenderer* renderer_;
-  TerminalModes terminalModes_;
+  HANDLE display_;
+  Painter* painter_;
   bool redrawPending_ = false;
 };
 
