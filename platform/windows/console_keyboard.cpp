@@ -27,7 +27,7 @@ void ConsoleKeyboard::readEvents(bool block) {
     if (!GetNumberOfConsoleInputEvents(input_, &waiting)) throw SignalEnding{control::kHangUp};
     if (waiting == 0) {
       if (!block) return;
-      waitFor(input_, -1, hooks_);
+      waitFor(input_, -1, hooks_, true);
       continue;
     }
     INPUT_RECORD records[kRecordsAtOnce];

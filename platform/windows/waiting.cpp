@@ -4,7 +4,7 @@
 
 namespace torvex {
 
-bool waitFor(HANDLE handle, int timeoutMs, WaitHooks& hooks) {
+bool waitFor(HANDLE handle, int timeoutMs, WaitHooks& hooks, bool untilEvent) {
   const ULONGLONG deadline = timeoutMs < 0 ? 0 : GetTickCount64() + static_cast<ULONGLONG>(timeoutMs);
   for (;;) {
     hooks.actOnSignals();
@@ -16,7 +16,11 @@ bool waitFor(HANDLE handle, int timeoutMs, WaitHooks& hooks) {
     HANDLE handles[2] = {control::wakeEvent(), handle};
     const DWORD count = handle ? 2 : 1;
     const DWORD result = WaitForMultipleObjects(count, handles, FALSE, left);
-    if (result == WAIT_OBJECT_0) continue;
+    if (result == WAIT_OBJECT_0) {
+      if (!untilEvent) continue;
+      hooks.actOnSignals();
+      return false;
+    }
     if (result == WAIT_OBJECT_0 + 1) return true;
     if (result == WAIT_TIMEOUT) return false;
     return true;  // a wait that fails: the read that follows says why
