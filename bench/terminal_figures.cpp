@@ -1,8 +1,10 @@
 // Bytes written to the terminal for the screens and edits a user sees most:
 // the introduction, the results page with its repeat question, typing a
 // 40-character answer, an edit in the middle of it and Esc on it; the
-// introduction and the page also inside GNU screen, whose blanks are painted. The same
-// figures of an ordinary ncurses program are shown beside them.
+// introduction and the page also inside GNU screen, whose blanks are painted,
+// and in kitty, whose scrolled-in rows are; what an ending adds to leave its
+// last picture in the terminal's own colours. The same figures of an
+// ordinary ncurses program are shown beside them.
 #include "terminal_figures.h"
 
 #include <unistd.h>
@@ -18,6 +20,8 @@
 #include "base/program_end.h"
 #include "dialogue/program_flow.h"
 #include "figures.h"
+#include "platform/protocol/escape_sequences.h"
+#include "platform/protocol/terminal_modes.h"
 #include "platform/protocol/terminal_renderer.h"
 #include "screen_text.h"
 
@@ -80,7 +84,15 @@ struct Measured {
   std::map<std::string, std::size_t> bytes;
   std::string resultsPage;  // the picture, for the ncurses program to draw
   std::string introduction;
+  std::size_t farewellEnding = 0;     // bytes an ending adds after the farewell
+  std::size_t resultsPageEnding = 0;  // and at the results page's question
 };
+
+// The last picture in the terminal's own colours, less the attributes reset
+// that an ending wrote before it too.
+std::size_t endingAdds(const Screen& screen, const TerminalRenderer& renderer) {
+  return lastPicture(screen, renderer).before.size() - sequence::kTextAttributes.reset.size();
+}
 
 // The characters of the rows without their leading blanks, plus 8 bytes for
 // each row of the text area.
@@ -101,26 +113,42 @@ double introductionAllowance(const std::string& picture) {
 Measured torvexBytes() {
   Measured measured;
   std::map<std::string, std::size_t>& all = measured.bytes;
-  for (bool paintsBlanks : {false, true}) {
+  for (const char* terminalKind : {"", " in GNU screen", " in kitty"}) {
+    const std::string inTerminal = terminalKind;
     Screen screen;
     StringSink terminal, output;
     TerminalRenderer renderer(terminal);
-    if (paintsBlanks) renderer.paintBlanks();
+    if (inTerminal == " in GNU screen") renderer.paintBlanks();
+    if (inTerminal == " in kitty") renderer.paintScrolledRows();
     Console console(screen, output, Console::Mode::screen);
     MeasuringKeyboard keyboard(screen, renderer, terminal);
-    const std::string inScreen = paintsBlanks ? " in GNU screen" : "";
-    keyboard.type("1", "introduction" + inScreen);
-    keyboard.type("4.2\r3\r1\r\r100\r");
-    keyboard.type("n", "results page" + inScreen);
+    keyboard.type("1", "introduction" + inTerminal);
+    keyboard.type("4.2\r3\r1\r\r100\r", "prompts" + inTerminal);
+    keyboard.type("n", "results page" + inTerminal);
     keyboard.type("\r");
     try {
       runProgramFlow(console, keyboard);
     } catch (const NormalEnd&) {
     }
     all.merge(keyboard.bytes);
-    if (paintsBlanks) continue;
+    if (!inTerminal.empty()) continue;
     measured.resultsPage = keyboard.pictures["results page"];
     measured.introduction = keyboard.pictures["introduction"];
+    measured.farewellEnding = endingAdds(screen, renderer);
+  }
+  {
+    // The run ends at the repeat question (a break or a signal there).
+    Screen screen;
+    StringSink terminal, output;
+    TerminalRenderer renderer(terminal);
+    Console console(screen, output, Console::Mode::screen);
+    MeasuringKeyboard keyboard(screen, renderer, terminal);
+    keyboard.type("14.2\r3\r1\r\r100\r");
+    try {
+      runProgramFlow(console, keyboard);
+    } catch (const RunTimeFailure&) {
+    }
+    measured.resultsPageEnding = endingAdds(screen, renderer);
   }
   {
     Screen screen;
@@ -201,6 +229,21 @@ void measureTerminalFigures() {
              "bytes", 0, true, ""});
   addFigure({"terminal bytes: results page + question in GNU screen",
              double(ours["results page in GNU screen"]), "bytes", 0, true, ""});
+  // kitty fills the rows a scroll brings in with its default colours.
+  addFigure({"terminal bytes: introduction in kitty", double(ours["introduction in kitty"]), "bytes",
+             0, true, ""});
+  addFigure({"terminal bytes: results page + question in kitty",
+             double(ours["results page in kitty"]), "bytes", 0, true, ""});
+  // The prompts and answers of a pass scroll the introduction away.
+  addFigure({"terminal bytes: a pass's prompts and answers", double(ours["prompts"]), "bytes", 0,
+             true, ""});
+  addFigure({"terminal bytes: a pass's prompts and answers in kitty",
+             double(ours["prompts in kitty"]), "bytes", 0, true, ""});
+  // An ending leaves its last picture in the terminal's own colours.
+  addFigure({"terminal bytes: ending after the farewell, added", double(measured.farewellEnding),
+             "bytes", 0, true, ""});
+  addFigure({"terminal bytes: ending at the results page, added",
+             double(measured.resultsPageEnding), "bytes", 0, true, ""});
 }
 
 }  // namespace torvex::bench

@@ -42,7 +42,10 @@ void finish(KeyDecoder& decoder, std::vector<Key>& keys) {
 // of the reply that could act as another control.
 void checkReset(const std::string& bytes) {
   check(bytes.size() >= 3 && bytes[0] == '\x1b');
-  const std::size_t last = bytes.back() == '\a' ? bytes.size() - 1 : bytes.size();
+  // Ended by BEL or by ST (ESC \).
+  const std::size_t last = bytes.back() == '\a'       ? bytes.size() - 1
+                           : bytes.ends_with("\x1b\\") ? bytes.size() - 2
+                                                      : bytes.size();
   for (std::size_t i = 1; i < last; ++i) {
     const unsigned char c = static_cast<unsigned char>(bytes[i]);
     check(c >= 0x20 && c < 0x7F);

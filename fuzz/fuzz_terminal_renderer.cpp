@@ -1,7 +1,9 @@
 // Screen changes driven by the input, presented now and then, with a resize
-// among them, and from some point on a terminal without back-colour erase. After every present the small terminal that played the
-// renderer's bytes must show the screen cell for cell, with the cursor where
-// the screen has it; no byte the renderer sends may be one it must not send.
+// among them, and from some point on a terminal without back-colour erase,
+// or without it for scrolls alone. After every present the small terminal
+// that played the renderer's bytes must show the screen cell for cell, and
+// blanks beyond it, with the cursor where the screen has it; no byte the
+// renderer sends may be one it must not send.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -61,8 +63,6 @@ void check(const Screen& screen, const TerminalRenderer& renderer, const fuzzing
       bool modelled = row + offset <= kRows && column <= kColumns;
       char32_t wanted = modelled ? shownPoint(screen.cell(row + offset, column).code) : U' ';
       char32_t shown = terminal.at(row - 1, column - 1);
-      // Cells beyond the screen are left as erased, painted or not.
-      if (!modelled && shown == U'\0') continue;
       if (shown != wanted) std::abort();
     }
   }
@@ -119,9 +119,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         renderer.resize(rows, columns);
         break;
       }
-      case 11:  // GNU screen found
-        player.terminal.backColourErase = false;
-        renderer.paintBlanks();
+      case 11:  // GNU screen or kitty found
+        if (!player.terminal.backColourErase || !player.terminal.scrollsInBackColour) break;
+        if (in.next(2)) {
+          player.terminal.backColourErase = false;
+          renderer.paintBlanks();
+        } else {
+          player.terminal.scrollsInBackColour = false;
+          if (renderer.paintScrolledRows()) renderer.redrawAll(screen);
+        }
         break;
       case 10: {
         unsigned bells = screen.bells();

@@ -2,7 +2,8 @@
 // send, with xterm's rules (autowrap off, CUU/CUD stopping at the scroll
 // margins, IND scrolling at the bottom margin). Anything else is a fault.
 // Without back-colour erase (GNU screen) the cells an erase or a scroll
-// blanks are unpainted (U'\0'), not blanks in the current colours.
+// blanks are unpainted (U'\0'), not blanks in the current colours; without
+// it for scrolls alone (kitty) only the rows a scroll brings in are.
 #pragma once
 
 #include <algorithm>
@@ -42,6 +43,7 @@ class VtScreen {
   bool autowrap = true;
   bool keypadTransmit = false;
   bool backColourErase = true;
+  bool scrollsInBackColour = true;
   std::string cursorColour;
   int shape = 0;
   int bells = 0;
@@ -166,7 +168,8 @@ class VtScreen {
     for (int row = top_; row < bottom_; ++row) {
       for (int column = 0; column < columns_; ++column) cells_[index(row, column)] = cells_[index(row + 1, column)];
     }
-    for (int column = 0; column < columns_; ++column) cells_[index(bottom_, column)] = erased();
+    const char32_t blank = scrollsInBackColour ? erased() : U'\0';
+    for (int column = 0; column < columns_; ++column) cells_[index(bottom_, column)] = blank;
   }
 
   char32_t erased() const { return backColourErase ? U' ' : U'\0'; }

@@ -10,6 +10,8 @@
 #include "console/console.h"
 #include "platform/protocol/cp437.h"
 #include "fuzz/vt_screen.h"
+#include "platform/protocol/escape_sequences.h"
+#include "platform/protocol/terminal_modes.h"
 
 namespace torvex {
 namespace {
@@ -346,19 +348,30 @@ TEST(TerminalRendererTest, TypingALineCostsAboutAByteACharacter) {
 }
 
 // A terminal that leaves the cells its erases and scrolls blank unpainted
-// (in its default colours), as GNU screen does.
+// (in its default colours), as GNU screen does, or only those its scrolls
+// bring in, as kitty does.
 struct WithoutBackColourErase : ByteSink {
-  WithoutBackColourErase() { terminal.backColourErase = false; }
+  enum Kind { gnuScreen, kitty };
+  explicit WithoutBackColourErase(Kind kind = gnuScreen, int rows = kRows, int columns = kColumns)
+      : terminal(rows, columns), rows(rows), columns(columns) {
+    (kind == gnuScreen ? terminal.backColourErase : terminal.scrollsInBackColour) = false;
+  }
   void write(std::string_view bytes) override { ASSERT_TRUE(terminal.play(bytes)); }
-  // The first cell that does not show the screen's character, or "".
+  // The first cell that does not show the screen's character, or "". Cells
+  // outside the screen must show blanks painted in the current colours.
   std::string firstWrongCell(const Screen& screen) const {
-    for (int row = 1; row <= kRows; ++row)
-      for (int column = 1; column <= kColumns; ++column)
-        if (terminal.at(row - 1, column - 1) != screen.cell(row, column).code)
+    for (int row = 1; row <= rows; ++row)
+      for (int column = 1; column <= columns; ++column) {
+        bool inside = row <= kRows && column <= kColumns;
+        char32_t wanted = inside ? screen.cell(row, column).code : U' ';
+        if (terminal.at(row - 1, column - 1) != wanted)
           return std::to_string(row) + "," + std::to_string(column);
+      }
     return "";
   }
-  fuzzing::VtScreen terminal{kRows, kColumns};
+  fuzzing::VtScreen terminal;
+  int rows;
+  int columns;
 };
 
 // Painting blanks: from the moment GNU screen is found every cell is painted,
@@ -395,26 +408,126 @@ TEST(TerminalRendererTest, WithoutBackColourEraseEveryCellIsPainted) {
   EXPECT_EQ(counted.text.find("\x1b[J"), std::string::npos);
 }
 
-// An ending or a stop without a present: the last row alone is brought to
-// the screen's (the key row hidden), erased where the terminal erases in the
-// current colours, painted where it does not.
-TEST(TerminalRendererTest, LastRowDrawnWithoutAPresent) {
-  Rendered r;
-  Console console(r.screen, r.out, Console::Mode::screen);
-  console.toggleKeyRow();
-  r.present();
-  EXPECT_EQ(r.renderer.lastRowDrawn(r.screen), "");
-  Screen hidden = r.screen;
-  hidden.blank(kRows, kRows);
-  EXPECT_EQ(r.renderer.lastRowDrawn(hidden), "\x1b[25H\x1b[K");
-  EXPECT_EQ(r.renderer.lastRowDrawn(hidden), "");
-  r.renderer.redrawAll(r.screen);
-  r.renderer.paintBlanks();
-  r.renderer.redrawAll(r.screen);
-  std::string painted = "\r ";  // the cursor stands in the row after the redraw
-  for (int key = 2; key <= 9; ++key) painted += "\x1b[7C ";
-  painted += "\x1b[7C  ";  // the two digits of 10
-  EXPECT_EQ(r.renderer.lastRowDrawn(hidden), painted);
+// kitty: every row a scroll brings in is painted, the rest as on any
+// terminal; a scroll made before kitty was found is drawn over once.
+TEST(TerminalRendererTest, WithoutBackColourForScrollsEveryScrolledRowIsPainted) {
+  for (bool scrollFirst : {false, true}) {
+    WithoutBackColourErase out(WithoutBackColourErase::kitty);
+    Screen screen;
+    Console console(screen, out, Console::Mode::screen);
+    TerminalRenderer renderer(out);
+    console.clearScreen();
+    for (int i = 0; i < 3; ++i) console.printLine("line " + std::to_string(i));
+    renderer.present(screen);
+    for (int i = 0; i < (scrollFirst ? 30 : 0); ++i) console.printLine("line " + std::to_string(i));
+    renderer.present(screen);
+    EXPECT_EQ(renderer.paintScrolledRows(), scrollFirst);
+    if (scrollFirst) renderer.redrawAll(screen);
+    EXPECT_EQ(out.firstWrongCell(screen), "");
+    for (int pass = 0; pass < 3; ++pass) {
+      for (int i = 0; i < 26; ++i) {
+        console.printLine(i % 3 ? "answer " + std::to_string(i) : "");
+        if (i % 4 != 0) continue;
+        renderer.present(screen);
+        EXPECT_EQ(out.firstWrongCell(screen), "") << pass << " " << i;
+      }
+      console.printText("Do you want to calculate another loop (Y for yes)? ");
+      renderer.present(screen);
+      EXPECT_EQ(out.firstWrongCell(screen), "") << pass;
+      console.endLine();
+      console.writeReport("\r\nOverflow\r\n");
+      renderer.present(screen);
+      EXPECT_EQ(out.firstWrongCell(screen), "") << pass;
+    }
+  }
+}
+
+// A terminal larger than the screen: the cells beyond it show the text
+// attribute's background too, after every scroll and clear, on every kind of
+// terminal.
+TEST(TerminalRendererTest, CellsBeyondTheScreenPaintedOnEveryTerminal) {
+  for (auto kind : {WithoutBackColourErase::gnuScreen, WithoutBackColourErase::kitty}) {
+    WithoutBackColourErase out(kind, 30, 100);
+    StringSink output;
+    Screen screen;
+    Console console(screen, output, Console::Mode::screen);
+    TerminalRenderer renderer(out, 30, 100);
+    if (kind == WithoutBackColourErase::gnuScreen) renderer.paintBlanks();
+    if (kind == WithoutBackColourErase::kitty) renderer.paintScrolledRows();
+    const std::vector<std::function<void()>> steps = {
+        [&] { console.clearScreen(); },
+        [&] { for (int i = 0; i < 30; ++i) console.printLine(std::string(i * 3, 'x')); },
+        [&] { console.toggleKeyRow(); },
+        [&] { console.writeReport("\r\nOverflow\r\n"); },
+        [&] { console.clearScreen(); console.printLine("again"); },
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      steps[i]();
+      renderer.present(screen);
+      EXPECT_EQ(out.firstWrongCell(screen), "") << kind << " step " << i;
+    }
+  }
+}
+
+// With the cursor colour held (the terminal asked which it has), no picture
+// sets it until it is released: then it is set once, at once, and again with
+// every picture drawn from nothing.
+TEST(TerminalRendererTest, CursorColourHeldUntilReleased) {
+  const std::string colour(sequence::kCursorColour.set);
+  Screen screen;
+  StringSink out;
+  TerminalRenderer renderer(out);
+  renderer.holdCursorColour();
+  renderer.present(screen);
+  EXPECT_EQ(out.text.find(colour), std::string::npos);
+  out.text.clear();
+  renderer.releaseCursorColour();
+  EXPECT_EQ(out.text, colour);
+  renderer.releaseCursorColour();
+  EXPECT_EQ(out.text, colour);
+  renderer.redrawAll(screen);
+  EXPECT_NE(out.text.find(colour, colour.size()), std::string::npos);
+
+  TerminalRenderer early(out);  // released before the first picture
+  early.holdCursorColour();
+  early.releaseCursorColour();
+  out.text.clear();
+  early.present(screen);
+  EXPECT_EQ(out.text.find(colour), out.text.rfind(colour));
+  EXPECT_NE(out.text.find(colour), std::string::npos);
+}
+
+// What an ending leaves: the screen's characters in the terminal's own
+// colours on a screen erased in them; short runs of blanks written, longer
+// ones skipped; the function-key row left out, though the screen keeps it.
+TEST(TerminalRendererTest, LastPictureInTheTerminalsOwnColours) {
+  struct Case {
+    std::vector<std::string> rows;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {{}, "\x1b[0m\x1b[2J"},
+      {{"Thanks"}, "\x1b[0m\x1b[2J\x1b[HThanks"},
+      {{"", "  a  b        c"}, "\x1b[0m\x1b[2J\x1b[2;3Ha  b\x1b[8Cc"},
+      {{"14*Break*", "Hit any key"}, "\x1b[0m\x1b[2J\x1b[H14*Break*\x1b[2HHit any key"},
+  };
+  for (const Case& c : cases) {
+    Rendered r;
+    Console console(r.screen, r.out, Console::Mode::screen);
+    for (const std::string& row : c.rows) console.printLine(row);
+    console.toggleKeyRow();
+    r.present();
+    LastPicture last = lastPicture(r.screen, r.renderer);
+    EXPECT_EQ(last.before, c.bytes);
+    EXPECT_TRUE(r.screen.keyRowShown);
+  }
+  // On a terminal of fewer rows, the rows it shows.
+  Rendered small(3, 80);
+  Console console(small.screen, small.out, Console::Mode::screen);
+  for (int i = 1; i <= 5; ++i) console.printLine("row " + std::to_string(i));
+  small.present();
+  EXPECT_EQ(lastPicture(small.screen, small.renderer).before,
+            "\x1b[0m\x1b[2J\x1b[Hrow 4\x1b[2Hrow 5");
 }
 
 }  // namespace

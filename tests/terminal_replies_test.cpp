@@ -14,10 +14,12 @@ struct Answers {
   bool paintsBlanks;
   std::string shapeRestore;
   std::string colourRestore;
+  bool scrollsInDefaultColours = false;
 };
 
 // What the terminals answer to the queries (xterm 379, st 0.9, rxvt-unicode
-// 9.30, GNU screen 4.9, tmux 3.3, libvterm), and what is given back for it.
+// 9.30, GNU screen 4.9, kitty 0.26, alacritty 0.11, mlterm 3.9, tmux 3.3,
+// libvterm), and what is given back for it.
 const Answers kAnswers[] = {
     {"xterm",
      {"\x1bP1$r2 q\x1b\\", "\x1b]12;rgb:0000/0000/0000\x1b\\", "\x1b[>41;379;0c",
@@ -25,17 +27,24 @@ const Answers kAnswers[] = {
      false, "\x1b[2 q", "\x1b]12;rgb:0000/0000/0000\a"},
     {"st", {"\x1b]12;rgb:cccc/cccc/cccc\a", "\x1b[?6c"}, false, "\x1b[0 q",
      "\x1b]12;rgb:cccc/cccc/cccc\a"},
-    {"rxvt-unicode", {"\x1b[>85;95;0c", "\x1b[?1;2c"}, false, "\x1b[0 q", "\x1b]112\a"},
-    {"GNU screen", {"\x1b[>83;40900;0c", "\x1b[?1;2c"}, true, "\x1b[0 q", "\x1b]112\a"},
-    {"tmux", {"\x1b[>84;0;0c", "\x1b[?1;2c"}, false, "\x1b[0 q", "\x1b]112\a"},
+    {"rxvt-unicode", {"\x1b[>85;95;0c", "\x1b[?1;2c"}, false, "\x1b[0 q", "\x1b]112\x1b\\"},
+    {"GNU screen", {"\x1b[>83;40900;0c", "\x1b[?1;2c"}, true, "\x1b[0 q", "\x1b]112\x1b\\"},
+    {"kitty",
+     {"\x1bP1$r1 q\x1b\\", "\x1b]12;rgb:cccc/cccc/cccc\x1b\\", "\x1b[>1;4000;26c", "\x1b[?62;c"},
+     false, "\x1b[1 q", "\x1b]12;rgb:cccc/cccc/cccc\a", true},
+    {"alacritty", {"\x1b]12;rgb:0000/0000/0000\x1b\\", "\x1b[>0;1700;1c", "\x1b[?6c"}, false,
+     "\x1b[0 q", "\x1b]12;rgb:0000/0000/0000\a"},
+    {"mlterm", {"\x1bP1$r2 q\x1b\\", "\x1b[>24;279;0c", "\x1b[?63;1;2;3;4;6;7;15;18;22;29c"},
+     false, "\x1b[2 q", "\x1b]112\x1b\\"},
+    {"tmux", {"\x1b[>84;0;0c", "\x1b[?1;2c"}, false, "\x1b[0 q", "\x1b]112\x1b\\"},
     {"libvterm", {"\x1bP1$r1 q\x1b\\", "\x1b[>0;100;0c", "\x1b[?1;2c"}, false, "\x1b[1 q",
-     "\x1b]112\a"},
-    {"no answer", {}, false, "\x1b[0 q", "\x1b]112\a"},
-    {"request not understood", {"\x1bP0$r\x1b\\", "\x1b[?6c"}, false, "\x1b[0 q", "\x1b]112\a"},
-    {"shape with another setting", {"\x1bP1$r2 m\x1b\\"}, false, "\x1b[0 q", "\x1b]112\a"},
-    {"colour with control bytes", {"\x1b]12;red\x1b[31m\a"}, false, "\x1b[0 q", "\x1b]112\a"},
-    {"colour query echoed", {"\x1b]12;?\a"}, false, "\x1b[0 q", "\x1b]112\a"},
-    {"screen's number among others", {"\x1b[>1;83;0c"}, false, "\x1b[0 q", "\x1b]112\a"},
+     "\x1b]112\x1b\\"},
+    {"no answer", {}, false, "\x1b[0 q", "\x1b]112\x1b\\"},
+    {"request not understood", {"\x1bP0$r\x1b\\", "\x1b[?6c"}, false, "\x1b[0 q", "\x1b]112\x1b\\"},
+    {"shape with another setting", {"\x1bP1$r2 m\x1b\\"}, false, "\x1b[0 q", "\x1b]112\x1b\\"},
+    {"colour with control bytes", {"\x1b]12;red\x1b[31m\a"}, false, "\x1b[0 q", "\x1b]112\x1b\\"},
+    {"colour query echoed", {"\x1b]12;?\a"}, false, "\x1b[0 q", "\x1b]112\x1b\\"},
+    {"screen's number among others", {"\x1b[>1;83;0c"}, false, "\x1b[0 q", "\x1b]112\x1b\\"},
 };
 
 TEST(TerminalReplies, WhatEachTerminalsAnswersTells) {
@@ -43,8 +52,13 @@ TEST(TerminalReplies, WhatEachTerminalsAnswersTells) {
     TerminalReplies replies;
     bool found = false;
     for (const std::string& reply : a.replies) found = replies.take(reply) || found;
-    EXPECT_EQ(found, a.paintsBlanks) << a.terminal;
+    EXPECT_EQ(found, a.paintsBlanks || a.scrollsInDefaultColours) << a.terminal;
     EXPECT_EQ(replies.paintsBlanks(), a.paintsBlanks) << a.terminal;
+    EXPECT_EQ(replies.scrollsInDefaultColours(), a.scrollsInDefaultColours) << a.terminal;
+    // The colour torvex sets waits for the terminal's own, or for the last answer.
+    EXPECT_EQ(replies.cursorColourSettled(),
+              replies.allAnswered() || a.colourRestore.starts_with("\x1b]12;"))
+        << a.terminal;
     EXPECT_EQ(replies.reset(sequence::kCursorShape), a.shapeRestore) << a.terminal;
     EXPECT_EQ(replies.reset(sequence::kCursorColour), a.colourRestore) << a.terminal;
     EXPECT_EQ(replies.reset(sequence::kAutowrapOff), sequence::kAutowrapOff.reset) << a.terminal;

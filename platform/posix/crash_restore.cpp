@@ -14,7 +14,7 @@ namespace {
 constexpr int kGiveUpMs = 500;
 
 int displayFd = -1;
-char bytes[255];
+char bytes[kMostBytes];
 std::size_t length = 0;
 int keyboardFd = -1;
 termios settings{};

@@ -6,11 +6,15 @@
 
 #include <termios.h>
 
+#include <cstddef>
 #include <string_view>
 
 namespace torvex::crash_restore {
 
-// The bytes for the display on `displayFd` (-1: none); at most 255 bytes.
+// The most bytes a crash writes to the display.
+inline constexpr std::size_t kMostBytes = 8192;
+
+// The bytes for the display on `displayFd` (-1: none); at most kMostBytes.
 // May be called again while armed.
 void prepareDisplay(int displayFd, std::string_view bytes);
 // The settings to give back to the keyboard terminal on `keyboardFd`.

@@ -30,14 +30,27 @@ void Session::askTerminal() {
   if (!display_ || !terminal_.answersReachKeyboard()) return;
   display_->write(TerminalReplies::queries());
   terminal_.modes().asked(monotonicMs());
+  if (renderer_) renderer_->holdCursorColour();
 }
 
+// The cursor colour is set once the terminal's own is known or will not be
+// told. GNU screen found: the picture is drawn again with its blanks
+// painted; kitty found: again only if a scroll left rows to paint.
 void Session::takeReply(std::string_view reply) {
-  const bool paint = terminal_.modes().replies().take(reply);
-  terminal_.prepareCrashRestore();
-  if (!paint || !renderer_) return;
-  renderer_->paintBlanks();
-  renderer_->redrawAll(screen_);
+  const TerminalReplies& replies = terminal_.modes().replies();
+  const bool found = terminal_.modes().replies().take(reply);
+  if (!renderer_) {
+    terminal_.prepareCrashRestore();
+    return;
+  }
+  if (replies.cursorColourSettled()) renderer_->releaseCursorColour();
+  if (found && replies.paintsBlanks()) {
+    renderer_->paintBlanks();
+    renderer_->redrawAll(screen_);
+  } else if (found && renderer_->paintScrolledRows()) {
+    renderer_->redrawAll(screen_);
+  }
+  terminal_.prepareCrashRestore(lastPicture(screen_, *renderer_));
   display_->flush();
 }
 
@@ -57,7 +70,10 @@ void Session::beforeWait() {
     screen_.forgetChanges();
     return;
   }
+  if (replyWaitMs() == 0) renderer_->releaseCursorColour();
   renderer_->present(screen_);
+  // Ready before the terminal shows the picture.
+  terminal_.prepareCrashRestore(lastPicture(screen_, *renderer_));
   display_->flush();
 }
 
@@ -94,17 +110,18 @@ void Session::redrawIfPending() {
   while (std::exchange(redrawPending_, false)) {
     if (!renderer_) return;
     renderer_->redrawAll(screen_);
+    terminal_.prepareCrashRestore(lastPicture(screen_, *renderer_));
     display_->flush();
   }
 }
 
 void Session::restoreTerminal(int giveUpMs) {
   if (!renderer_) {
-    terminal_.restore(1, 1, giveUpMs);
+    terminal_.restore(LastPicture{}, giveUpMs);
     return;
   }
-  LastPicture last = lastPicture(screen_, *renderer_);
-  terminal_.restore(last.cursor.row, last.cursor.column, giveUpMs, last.before);
+  terminal_.restore(lastPicture(screen_, *renderer_), giveUpMs);
+  renderer_->handedOver();
 }
 
 RunOutcome Session::finish(RunOutcome outcome) {

@@ -26,7 +26,8 @@ class Session : public WaitHooks {
   void start();
   void beforeWait() override;
   void actOnSignals() override;
-  // GNU screen found: the picture is drawn again with its blanks painted.
+  // What the terminal told: the cursor colour set once its own is known,
+  // the picture drawn again where GNU screen or kitty was found.
   void takeReply(std::string_view reply) override;
   int replyWaitMs() override;
   // After the run: the last picture and the held output written, the

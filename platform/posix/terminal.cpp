@@ -7,6 +7,8 @@
 #include <linux/kd.h>
 #endif
 
+#include <utility>
+
 #include "platform/posix/crash_restore.h"
 #include "platform/posix/fd_sink.h"
 
@@ -43,8 +45,16 @@ Terminal::Terminal(int keyboardFd, int displayFd)
   prepareCrashRestore();
 }
 
+// A picture too long for the crash's bytes is left as it stands.
 void Terminal::prepareCrashRestore() {
-  crash_restore::prepareDisplay(displayFd_, modes_.crashRestore());
+  std::string bytes = modes_.crashRestore(crashPicture_);
+  if (bytes.size() > crash_restore::kMostBytes) bytes = modes_.crashRestore();
+  crash_restore::prepareDisplay(displayFd_, bytes);
+}
+
+void Terminal::prepareCrashRestore(LastPicture last) {
+  crashPicture_ = std::move(last);
+  prepareCrashRestore();
 }
 
 bool Terminal::answersReachKeyboard() const {
@@ -71,11 +81,11 @@ void Terminal::enterRawMode() {
   raw_ = true;
 }
 
-void Terminal::restore(int row, int column, int giveUpMs, std::string_view before) {
+void Terminal::restore(const LastPicture& last, int giveUpMs) {
   crash_restore::disarm();
   if (raw_ && savedValid_) tcsetattr(keyboardFd_, TCSANOW, &saved_);
   raw_ = false;
-  if (displayFd_ >= 0) writeWithin(displayFd_, modes_.restore(before, row, column), giveUpMs);
+  if (displayFd_ >= 0) writeWithin(displayFd_, modes_.restore(last), giveUpMs);
 }
 
 }  // namespace torvex

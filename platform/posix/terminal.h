@@ -34,15 +34,17 @@ class Terminal {
   // signal keys, no flow control, no CR to LF. Saves the settings found
   // the first time. From here on a crash puts the terminal back.
   void enterRawMode();
-  // The saved settings; then `before` (the last row blanked, say), the scroll
-  // region, the modes torvex runs in and the attributes back as the terminal
-  // had them or to its defaults, the cursor at (row, column). The screen
-  // content stays. Gives up on the bytes after `giveUpMs` when the terminal
-  // does not take them.
-  void restore(int row, int column, int giveUpMs, std::string_view before = {});
+  // The saved settings; then the scroll region, the last picture (what stays
+  // on the screen, in the terminal's own colours), the cursor where it
+  // leaves it, the modes torvex runs in and the attributes back as the
+  // terminal had them or to its defaults. Gives up on the bytes after
+  // `giveUpMs` when the terminal does not take them.
+  void restore(const LastPicture& last, int giveUpMs);
   // After a reply of the terminal: what a crash puts back follows what it
   // told.
   void prepareCrashRestore();
+  // After a picture was drawn: a crash leaves it as an ending would.
+  void prepareCrashRestore(LastPicture last);
 
   // The Linux console: the modes it does not take are left alone there.
   bool isLinuxConsole() const { return modes_.linuxConsole(); }
@@ -59,6 +61,7 @@ class Terminal {
   bool savedValid_ = false;
   bool raw_ = false;
   TerminalModes modes_;
+  LastPicture crashPicture_{};  // no picture yet: the cursor stays where it is
 };
 
 }  // namespace torvex

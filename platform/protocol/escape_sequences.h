@@ -34,19 +34,22 @@
 //   DECKPAM    ESC =            keypad sends its application codes
 //   DECKPNM    ESC >            keypad sends what the main keyboard sends
 //   OSC 12     OSC 12 ; c BEL   cursor drawn in colour c
-//   OSC 112    OSC 112 BEL      cursor in the terminal's own colour
+//   OSC 112    OSC 112 ST       cursor in the terminal's own colour (ended by
+//                               ST: mlterm drops the sequence that follows
+//                               an OSC 112 ended by BEL)
 //
 // and the queries it sends once at start, whose answers come in among the
 // keys (platform/terminal_replies.h reads them):
 //
 //   DECRQSS    DCS $ q SP q ST  which cursor shape (DECSCUSR) is set?
 //   OSC 12     OSC 12 ; ? ST    which cursor colour is set?
-//   DA2        CSI > c          which terminal is it (GNU screen answers 83)?
+//   DA2        CSI > c          which terminal is it (GNU screen answers 83,
+//                               kitty 1;4000)?
 //   DA1        CSI c            primary device attributes; every terminal
 //                               answers, after the queries before it
 //   SGR        CSI 0;37;40 m    attributes reset, light grey on black (the text
 //                               attribute of every cell)
-//              CSI 0 m          attributes reset
+//              CSI 0 m          attributes reset: the terminal's own colours
 //
 // Counts of 1 are left out (CSI A is CSI 1 A).
 #pragma once
@@ -98,15 +101,19 @@ inline constexpr Setting kCursorHidden = {"\x1b[?25l", "\x1b[?25h"};
 inline constexpr Setting kKeypadTransmit = {"\x1b[?1h\x1b=", "\x1b[?1l\x1b>", Answer::none, false};
 // Light grey, the colour of the text: a cursor drawn in the terminal's
 // foreground colour may be black on the black cells.
-inline constexpr Setting kCursorColour = {"\x1b]12;#aaaaaa\a", "\x1b]112\a", Answer::cursorColour,
-                                          false};
+// It is set only once the terminal has answered what colour it had (or will
+// not answer): alacritty answers with the colour sent behind the query.
+inline constexpr Setting kCursorColour = {"\x1b]12;#aaaaaa\a", "\x1b]112\x1b\\",
+                                          Answer::cursorColour, false};
 
 // The modes torvex runs in, set in this order after the attributes when the
 // picture starts over, and reset in this order at the end, so that a mode
 // added here is put back too. A mode without a `set` is changed while torvex
 // runs (the cursor shape at each key wait); the scroll region, set for each
-// scroll, is put back first of all with kWholeScreenScrolls.
-inline constexpr Setting kModes[] = {kAutowrapOff, kKeypadTransmit, kCursorColour, kCursorShape,
+// scroll, is put back first of all with kWholeScreenScrolls. The shape goes
+// back before the colour, so that nothing a terminal might drop after
+// OSC 112 is the shape.
+inline constexpr Setting kModes[] = {kAutowrapOff, kKeypadTransmit, kCursorShape, kCursorColour,
                                      kCursorHidden};
 
 // The queries, in the order sent.

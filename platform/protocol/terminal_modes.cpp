@@ -5,30 +5,37 @@
 
 namespace torvex {
 
-std::string TerminalModes::resets() const {
+std::string TerminalModes::modeResets(bool cursorColourSet) const {
   std::string bytes;
   for (const sequence::Setting& mode : sequence::kModes) {
-    if (mode.onLinuxConsole || !linuxConsole_) bytes += replies_.reset(mode);
+    if (!mode.onLinuxConsole && linuxConsole_) continue;
+    if (mode.answer == sequence::Answer::cursorColour && !cursorColourSet) continue;
+    bytes += replies_.reset(mode);
   }
-  bytes += sequence::kTextAttributes.reset;
   return bytes;
 }
 
-// The cursor is saved around the reset of the scroll region, which homes it.
-std::string TerminalModes::crashRestore() const {
+// The scroll region goes before the picture and the cursor: setting it homes
+// the cursor. The picture resets the attributes itself.
+std::string TerminalModes::restore(std::string_view before, int row, int column,
+                                   bool cursorColourSet) const {
+  std::string bytes(sequence::kWholeScreenScrolls);
+  bytes += before;
+  bytes += sequence::cursorPosition(row, column);
+  bytes += modeResets(cursorColourSet);
+  if (before.empty()) bytes += sequence::kTextAttributes.reset;
+  return bytes;
+}
+
+// Before the first picture the cursor is saved around the reset of the
+// scroll region, which homes it.
+std::string TerminalModes::crashRestore(const LastPicture& last) const {
+  if (!last.before.empty()) return restore(last);
   std::string bytes(sequence::kSaveCursor);
   bytes += sequence::kWholeScreenScrolls;
   bytes += sequence::kRestoreCursor;
-  bytes += resets();
-  return bytes;
-}
-
-// The scroll region goes before the cursor: setting it homes the cursor.
-std::string TerminalModes::restore(std::string_view before, int row, int column) const {
-  std::string bytes(before);
-  bytes += sequence::kWholeScreenScrolls;
-  bytes += sequence::cursorPosition(row, column);
-  bytes += resets();
+  bytes += modeResets(last.cursorColourSet);
+  bytes += sequence::kTextAttributes.reset;
   return bytes;
 }
 
@@ -38,10 +45,10 @@ int TerminalModes::replyWaitMs(long long nowMs) const {
   return left > 0 ? static_cast<int>(left) : 0;
 }
 
-LastPicture lastPicture(const Screen& screen, TerminalRenderer& renderer) {
+LastPicture lastPicture(const Screen& screen, const TerminalRenderer& renderer) {
   Screen left = screen;
   if (left.keyRowShown) left.blank(kRows, kRows);
-  return {renderer.shownCursor(screen), renderer.lastRowDrawn(left)};
+  return {renderer.shownCursor(screen), renderer.pictureInOwnColours(left), renderer.cursorColourSet()};
 }
 
 }  // namespace torvex

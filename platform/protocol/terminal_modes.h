@@ -14,6 +14,17 @@ namespace torvex {
 
 class TerminalRenderer;
 
+// What stays on the terminal at an ending or a stop, in the terminal's own
+// colours, and where its cursor is left: the screen as it stands, without
+// the function-key row, which leaves the terminal at every ending and stop
+// (the screen keeps it for a continue). Empty before the first picture.
+struct LastPicture {
+  CursorPosition cursor{1, 1};
+  std::string before;  // the picture
+  bool cursorColourSet = true;  // torvex's cursor colour may be on the terminal
+};
+LastPicture lastPicture(const Screen& screen, const TerminalRenderer& renderer);
+
 class TerminalModes {
  public:
   // Replies that have not come this long after the queries are not awaited
@@ -27,15 +38,18 @@ class TerminalModes {
   TerminalReplies& replies() { return replies_; }
   const TerminalReplies& replies() const { return replies_; }
 
-  // The modes torvex runs in and the attributes, back as the terminal had
-  // them or to its defaults.
-  std::string resets() const;
-  // What a crash writes: the resets with the scroll region whole again; the
-  // cursor stays where it is.
-  std::string crashRestore() const;
-  // What an ending or a stop writes: `before` (the last row blanked, say),
-  // the scroll region whole, the cursor at (row, column), the resets.
-  std::string restore(std::string_view before, int row, int column) const;
+  // What an ending or a stop writes: the scroll region whole, `before` (the
+  // last picture: what stays on the screen, in the terminal's own colours),
+  // the cursor at (row, column), the resets (the cursor colour's only where
+  // torvex set one).
+  std::string restore(std::string_view before, int row, int column,
+                      bool cursorColourSet = true) const;
+  std::string restore(const LastPicture& last) const {
+    return restore(last.before, last.cursor.row, last.cursor.column, last.cursorColourSet);
+  }
+  // What a crash writes: the same; before the first picture, the resets
+  // with the scroll region whole again, the cursor where it is.
+  std::string crashRestore(const LastPicture& last = {}) const;
 
   // The queries went out at `nowMs`.
   void asked(long long nowMs) { askedAtMs_ = nowMs; }
@@ -43,18 +57,11 @@ class TerminalModes {
   int replyWaitMs(long long nowMs) const;
 
  private:
+  std::string modeResets(bool cursorColourSet) const;
+
   bool linuxConsole_;
   TerminalReplies replies_;
   long long askedAtMs_ = -1;  // -1: never asked
 };
-
-// Where an ending leaves the terminal's cursor, and the bytes that go before
-// the restore: the function-key row leaves the terminal at every ending and
-// stop, even where no present follows; the screen keeps it for a continue.
-struct LastPicture {
-  CursorPosition cursor;
-  std::string before;
-};
-LastPicture lastPicture(const Screen& screen, TerminalRenderer& renderer);
 
 }  // namespace torvex

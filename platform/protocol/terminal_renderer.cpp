@@ -109,14 +109,49 @@ void TerminalRenderer::paintBlanks() {
   shownCellsKnown_ = false;
 }
 
-std::string TerminalRenderer::lastRowDrawn(const Screen& screen) {
-  const int row = kRows - rowsAbove_;
-  if (!shownCellsKnown_ || row < 1 || row > shownRows_) return {};
-  std::string bytes;
-  std::swap(bytes, unsent_);
-  drawRow(screen, row);
-  std::swap(bytes, unsent_);
+bool TerminalRenderer::paintScrolledRows() {
+  paintsScrolledRows_ = true;
+  return shownCellsKnown_ && scrolled_;
+}
+
+void TerminalRenderer::releaseCursorColour() {
+  if (!std::exchange(cursorColourHeld_, false) || !shownCellsKnown_ || linuxConsole_) return;
+  terminal_.write(sequence::kCursorColour.set);
+  cursorColourSet_ = true;
+}
+
+void TerminalRenderer::handedOver() {
+  shownCellsKnown_ = false;
+  cursorColourSet_ = false;
   cursorRow_ = cursorColumn_ = 0;
+}
+
+// The erase goes first, in the terminal's own colours; each row's characters
+// follow from its first to its last that is not blank, with the longer runs
+// of blanks among them skipped.
+std::string TerminalRenderer::pictureInOwnColours(const Screen& screen) const {
+  std::string bytes(sequence::kTextAttributes.reset);
+  bytes += sequence::kEraseScreen;
+  auto code = [&](int row, int column) { return screen.cell(row + rowsAbove_, column).code; };
+  auto blank = [&](int row, int column) { return code(row, column) == ' ' || code(row, column) == 0; };
+  for (int row = 1; row <= shownRows_ && row + rowsAbove_ <= kRows; ++row) {
+    int column = 1;  // where the terminal's cursor stands in the row, once in it
+    while (column <= shownColumns_) {
+      int start = column;
+      while (start <= shownColumns_ && blank(row, start)) ++start;
+      if (start > shownColumns_) break;
+      if (column == 1) {
+        bytes += cursorPosition(row, start);
+      } else if (start - column > kMostStepMoves) {
+        bytes += sequence::cursorForward(start - column);
+      } else {
+        bytes.append(static_cast<std::size_t>(start - column), ' ');
+      }
+      for (column = start; column <= shownColumns_ && !blank(row, column); ++column) {
+        bytes += cp437Glyph(code(row, column));
+      }
+    }
+  }
   return bytes;
 }
 
@@ -124,7 +159,12 @@ std::string TerminalRenderer::lastRowDrawn(const Screen& screen) {
 void TerminalRenderer::startOver() {
   emit(sequence::kTextAttributes.set);
   for (const sequence::Setting& mode : sequence::kModes) {
-    if (mode.onLinuxConsole || !linuxConsole_) emit(mode.set);
+    if (!mode.onLinuxConsole && linuxConsole_) continue;
+    if (mode.answer == sequence::Answer::cursorColour) {
+      if (cursorColourHeld_) continue;
+      cursorColourSet_ = true;
+    }
+    emit(mode.set);
   }
   cursorVisible_ = State::off;
   blockCursor_ = State::unknown;
@@ -132,8 +172,17 @@ void TerminalRenderer::startOver() {
   if (shownRows_ >= 2) setScrollRegion(1, std::min(kTextRows, shownRows_));
   emit(sequence::kEraseScreen);
   shownCells_.fill(erased());
+  edgePainted_.fill(!paintsBlanks_);
   shownCellsKnown_ = true;
+  scrolled_ = false;
   cursorRow_ = cursorColumn_ = 0;
+  // Rows below the screen's are painted once: nothing scrolls or erases them.
+  if (paintsBlanks_) {
+    for (int row = kRows + 1; row <= terminalRows_; ++row) {
+      emit(sequence::cursorToRow(row));
+      emit(std::string(static_cast<std::size_t>(terminalColumns_), ' '));
+    }
+  }
 }
 
 bool TerminalRenderer::shownBlank(int top, int bottom) {
@@ -180,10 +229,14 @@ void TerminalRenderer::scrollBand(int top, int bottom, int count) {
   } else {
     emit(sequence::scrollUp(count));
   }
+  scrolled_ = true;
   auto first = shownCells_.begin() + (top - 1) * kColumns;
   auto last = shownCells_.begin() + bottom * kColumns;
   std::copy(first + count * kColumns, last, first);
-  std::fill(last - count * kColumns, last, erased());
+  std::fill(last - count * kColumns, last, scrolledIn());
+  auto edges = edgePainted_.begin();
+  std::copy(edges + top - 1 + count, edges + bottom, edges + top - 1);
+  std::fill(edges + bottom - count, edges + bottom, scrolledIn() == ' ');
 }
 
 // The last blank of a present is worth erasing only when the band's cells
@@ -217,20 +270,30 @@ void TerminalRenderer::blankBand(int top, int bottom) {
   bool blankBelow = shownBlank(bottom + 1, shownRows_);
   if (blankAbove && blankBelow) {
     emit(sequence::kEraseScreen);
+    edgesErased(1, shownRows_);
   } else if (blankBelow) {
     moveTo(top, 1);
     emit(sequence::kEraseBelow);
+    edgesErased(top, shownRows_);
   } else if (blankAbove) {
     moveTo(bottom, shownColumns_);
     emit(sequence::kEraseAbove);
+    edgesErased(1, bottom - 1);  // the erase ends at the cursor
   } else {
     for (int row = top; row <= bottom; ++row) {
       if (shownBlank(row, row)) continue;
       moveTo(row, 1);
       emit(sequence::kEraseLine);
+      edgesErased(row, row);
     }
   }
   std::fill(shownCells_.begin() + (top - 1) * kColumns, shownCells_.begin() + bottom * kColumns, ' ');
+}
+
+// Erased whole (not painted): the rows' cells past the screen's columns show
+// the current background too.
+void TerminalRenderer::edgesErased(int top, int bottom) {
+  std::fill(edgePainted_.begin() + top - 1, edgePainted_.begin() + bottom, true);
 }
 
 void TerminalRenderer::setScrollRegion(int top, int bottom) {
@@ -256,7 +319,24 @@ void TerminalRenderer::drawRow(const Screen& screen, int row) {
     moveTo(row, end);
     emit(sequence::kEraseToLineEnd);
     std::fill(&shownCell(row, end), &shownCell(row, shownColumns_) + 1, ' ');
+    edgesErased(row, row);
   }
+  if (terminalColumns_ > kColumns && !edgePainted_[row - 1]) paintEdge(row);
+}
+
+// The cells past the screen's columns, on a terminal wider than the screen,
+// where a scroll or an erase left the terminal's default colours: erased in
+// the current ones, or painted with blanks where the terminal erases in its
+// default colours too.
+void TerminalRenderer::paintEdge(int row) {
+  moveTo(row, kColumns + 1);
+  if (paintsBlanks_) {
+    emit(std::string(static_cast<std::size_t>(terminalColumns_ - kColumns), ' '));
+    cursorColumn_ = 0;
+  } else {
+    emit(sequence::kEraseToLineEnd);
+  }
+  edgePainted_[row - 1] = true;
 }
 
 // Where the row's trailing blanks begin when it pays to erase them with one

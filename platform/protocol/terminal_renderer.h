@@ -35,13 +35,30 @@ class TerminalRenderer {
   // cells are painted with blanks in the text attribute instead of erased or
   // skipped. The next present draws the whole picture.
   void paintBlanks();
+  // The terminal erases in the current background but fills the rows a
+  // scroll brings in with its own default colours (kitty): from now on those
+  // rows are painted after each scroll. Returns true when a scroll has been
+  // made already: the whole picture is to be drawn again.
+  bool paintScrolledRows();
   // The terminal is the Linux console: the modes it does not take are not set.
   void onLinuxConsole() { linuxConsole_ = true; }
-  // The bytes that draw the screen's last row (where the function-key row
-  // stands) as `screen` has it, where the terminal shows it otherwise: for an
-  // ending or a stop that makes no present. The cursor counts as unknown
-  // afterwards.
-  std::string lastRowDrawn(const Screen& screen);
+  // The cursor colour is not set until releaseCursorColour(): the terminal
+  // has been asked which colour it has, and may answer with the one sent
+  // behind the question.
+  void holdCursorColour() { cursorColourHeld_ = true; }
+  // Sets the cursor colour at once if it was held and the picture is drawn.
+  void releaseCursorColour();
+  // Whether the terminal's cursor colour is torvex's now.
+  bool cursorColourSet() const { return cursorColourSet_; }
+
+  // The bytes that leave `screen` on the terminal in the terminal's own
+  // colours, every other cell erased in them: the rows and columns the
+  // terminal shows, without the modes. The terminal's cursor is left
+  // anywhere.
+  std::string pictureInOwnColours(const Screen& screen) const;
+  // The terminal was given back (the picture above written, say): the next
+  // present draws the whole picture.
+  void handedOver();
 
  private:
   enum class State : std::uint8_t { unknown, off, on };
@@ -53,8 +70,9 @@ class TerminalRenderer {
 
   ShownCell& shownCell(int row, int column) { return shownCells_[(row - 1) * kColumns + column - 1]; }
   ShownCell shownCell(int row, int column) const { return shownCells_[(row - 1) * kColumns + column - 1]; }
-  // What an erase or a scroll leaves in the cells it blanks.
+  // What an erase, or a scroll, leaves in the cells it blanks.
   ShownCell erased() const { return paintsBlanks_ ? kUnpainted : ShownCell{' '}; }
+  ShownCell scrolledIn() const { return paintsScrolledRows_ ? kUnpainted : erased(); }
   bool shownAsDrawn(int row, int from, int to) const;
   bool shownBlank(int top, int bottom);
   void startOver();
@@ -62,9 +80,11 @@ class TerminalRenderer {
   void scrollBand(int top, int bottom, int count);
   bool erasingPays(const Screen& screen, int top, int bottom);
   void blankBand(int top, int bottom);
+  void edgesErased(int top, int bottom);
   void setScrollRegion(int top, int bottom);
   void drawDifferences(const Screen& screen);
   void drawRow(const Screen& screen, int row);
+  void paintEdge(int row);
   int blankTail(const Screen& screen, int row);
   void writeCell(int row, int column, std::uint8_t code);
   void moveTo(int row, int column);
@@ -93,7 +113,14 @@ class TerminalRenderer {
   int rowsAbove_ = 0;     // screen rows above the terminal's first row
   State cursorVisible_ = State::unknown;
   State blockCursor_ = State::unknown;  // on: the insert shape; off: the normal one
+  // Rows 1..shownRows_ whose cells past column kColumns, on a terminal wider
+  // than the screen, show the background of the text attribute.
+  std::array<bool, kRows> edgePainted_{};
   bool paintsBlanks_ = false;
+  bool paintsScrolledRows_ = false;
+  bool scrolled_ = false;  // a scroll since the picture started over
+  bool cursorColourHeld_ = false;
+  bool cursorColourSet_ = false;
   bool linuxConsole_ = false;
 };
 

@@ -8,6 +8,9 @@ namespace {
 
 // GNU screen's terminal type in its secondary device attributes: 'S'.
 constexpr int kGnuScreenType = 83;
+// kitty's secondary device attributes: type 1 and the version 4000 (its
+// release follows as the third number).
+constexpr std::string_view kKittyAttributes = "1;4000;";
 
 bool startsWith(std::string_view text, std::string_view start) {
   return text.substr(0, start.size()) == start;
@@ -55,8 +58,10 @@ bool TerminalReplies::take(std::string_view reply) {
     allAnswered_ = true;
   } else if (startsWith(reply, "\x1b[>") && reply.ends_with('c')) {
     bool screen = leadingNumber(reply.substr(3)) == kGnuScreenType;
-    bool found = screen && !gnuScreen_;
+    bool kitty = startsWith(reply.substr(3), kKittyAttributes);
+    bool found = (screen && !gnuScreen_) || (kitty && !kitty_);
     gnuScreen_ = gnuScreen_ || screen;
+    kitty_ = kitty_ || kitty;
     return found;
   } else if (startsWith(reply, "\x1bP1$r")) {
     std::string_view setting = withoutTerminator(reply).substr(5);

@@ -1,7 +1,7 @@
 // What torvex asks the terminal at start and what its answers tell: whether
 // it is GNU screen, which fills erased cells with the default colours instead
-// of the current background; and the cursor's shape and colour, to give them
-// back at the end. The answers come in among the keys, whenever the terminal
+// of the current background, or kitty, which does so with the rows a scroll
+// brings in; and the cursor's shape and colour, to give them back at the end. The answers come in among the keys, whenever the terminal
 // sends them; a terminal that answers nothing leaves the defaults.
 #pragma once
 
@@ -21,11 +21,14 @@ class TerminalReplies {
   static std::string queries();
 
   // One reply as the key decoder cut it out of the input. Returns true when
-  // it tells that erased cells must be painted (GNU screen found).
+  // it tells that blanks are drawn another way (GNU screen or kitty found).
   bool take(std::string_view reply);
 
   bool allAnswered() const { return allAnswered_; }
   bool paintsBlanks() const { return gnuScreen_; }
+  bool scrollsInDefaultColours() const { return kitty_; }
+  // The cursor colour the terminal had is known, or no answer tells it.
+  bool cursorColourSettled() const { return allAnswered_ || cursorColour_.has_value(); }
   // What puts `setting` back: the cursor's shape or colour as the terminal
   // said it had them, or else the setting's own reset.
   std::string reset(const sequence::Setting& setting) const;
@@ -33,6 +36,7 @@ class TerminalReplies {
  private:
   bool allAnswered_ = false;
   bool gnuScreen_ = false;
+  bool kitty_ = false;
   std::optional<int> cursorStyle_;
   std::optional<std::string> cursorColour_;
 };

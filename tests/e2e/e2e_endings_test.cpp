@@ -10,6 +10,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <functional>
 #include <random>
 
 #include "expected_screens.h"
@@ -314,6 +315,76 @@ TEST(Endings, StopWhileStandardOutputIsBlocked) {
   EXPECT_TRUE(transcript.ends_with(std::string(kFarewell) + "\r\n"));
   EXPECT_EQ(terminalRestoredProblems(s), "");
 }
+
+// Every ending leaves what stays on the screen (the farewell, a failure
+// report, "*Break*") in the terminal's own colours and every other cell
+// erased in them, so that the shell goes on on its own background (a
+// terminal whose background is not black); the crash restore as well.
+struct OwnColoursCase {
+  const char* name;
+  std::function<bool(PtySession&)> end;
+  std::string shown;  // text that stays on the screen
+  std::string input = {};  // a redirected standard input; empty: the terminal
+};
+
+class OwnColoursAtTheEnd : public ::testing::TestWithParam<OwnColoursCase> {};
+
+TEST_P(OwnColoursAtTheEnd, WholeTerminal) {
+  for (int columns : {80, 100}) {
+    const std::string& input = GetParam().input;
+    PtySession s(SessionOptions{
+        .rows = 30, .columns = columns, .stdinFd = input.empty() ? -1 : fileWith(input)});
+    if (input.empty()) {
+      ASSERT_TRUE(waitForPrompt(s, kFrequencyPrompt));
+      s.send("\x14");  // the key row shown: it leaves with the rest
+      ASSERT_TRUE(s.waitForText(25, "10"));
+    }
+    ASSERT_TRUE(GetParam().end(s)) << joined(s.picture());
+    const std::vector<std::string> before = s.picture();
+    ASSERT_TRUE(s.waitExit());
+    EXPECT_EQ(terminalRestoredProblems(s), "");
+    std::string shown = joined(s.picture());
+    EXPECT_NE(shown.find(GetParam().shown), std::string::npos) << shown;
+    EXPECT_EQ(s.row(25), padded("", columns));
+    for (int r = 1; r <= 30; ++r)
+      for (int c = 1; c <= columns; ++c)
+        ASSERT_TRUE(s.screen().terminalColours(r, c)) << r << "," << c << "\n" << shown;
+    for (int r = 1; r <= 24; ++r) EXPECT_EQ(trimmed(s.row(r)), trimmed(before[r - 1])) << r;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, OwnColoursAtTheEnd,
+    ::testing::Values(
+        OwnColoursCase{"Farewell",
+                       [](PtySession& s) {
+                         return runPass(s, kPass14MHz) && (s.send("n\r"), true) &&
+                                s.waitForText(1, "73 & Thank You.");
+                       },
+                       "73 & Thank You."},
+        OwnColoursCase{"FailureReport",
+                       [](PtySession& s) { return s.waitForText(24, "Input past end of file"); },
+                       "Input past end of file in module TORVEX", "14.2\r"},
+        OwnColoursCase{"Break",
+                       [](PtySession& s) {
+                         s.send("14\x03");
+                         return s.waitForText(25, std::string(kHitAnyKey)) &&
+                                s.pressUntilExit("x").has_value();
+                       },
+                       "14*Break*"},
+        OwnColoursCase{"Signal",
+                       [](PtySession& s) {
+                         s.send("14");
+                         return s.waitForText(24, "? 14") && (s.signal(SIGTERM), true);
+                       },
+                       "? 14"},
+        OwnColoursCase{"Crash",
+                       [](PtySession& s) {
+                         s.send("14");
+                         return s.waitForText(24, "? 14") && (s.signal(SIGSEGV), true);
+                       },
+                       "? 14"}),
+    [](const ::testing::TestParamInfo<OwnColoursCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace torvex::e2e

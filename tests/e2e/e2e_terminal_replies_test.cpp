@@ -27,14 +27,18 @@ int occurrences(std::string_view text, std::string_view part) {
   return n;
 }
 
+// The cursor colour is set once the terminal has answered (alacritty answers
+// the query with a colour sent behind it).
 TEST(TerminalModes, KeypadTransmitAndCursorColourWhileRunning) {
   PtySession s;
   ASSERT_TRUE(waitForPrompt(s, kFrequencyPrompt));
   const std::string& raw = s.raw();
   EXPECT_NE(raw.find("\x1b[?1h"), std::string::npos);
   EXPECT_NE(raw.find("\x1b="), std::string::npos);
+  ASSERT_TRUE(s.waitFor([&] { return !cursorColourControls(raw).empty(); }));
   std::vector<std::string> colours = cursorColourControls(raw);
   ASSERT_EQ(colours.size(), 1u);
+  EXPECT_GT(raw.find("\x1b]12;#"), raw.find("\x1b[c"));
   EXPECT_NE(colours[0], "reset");
   EXPECT_EQ(occurrences(raw, kAskSecondaryAttributes), 1);
   s.send("\x03");
@@ -44,7 +48,8 @@ TEST(TerminalModes, KeypadTransmitAndCursorColourWhileRunning) {
 
 // No terminal answers: the first prompt comes as it always does, keys typed
 // before it and an Alt+P typed while torvex still listens for answers all
-// count as keys, and the end falls back to the terminal's defaults.
+// count as keys, and the end falls back to the terminal's defaults; the
+// cursor colour, never set while answers could still come, is left alone.
 TEST(TerminalReplies, NoneAtAll) {
   PtySession s(SessionOptions{.answersQueries = false});
   s.send("1");
@@ -58,7 +63,7 @@ TEST(TerminalReplies, NoneAtAll) {
   ASSERT_TRUE(status) << joined(s.picture());
   EXPECT_EQ(*status, ExitStatus::code(0)) << describe(*status);
   EXPECT_EQ(cursorStyles(s.raw()).back(), "0");
-  EXPECT_EQ(cursorColourControls(s.raw()).back(), "reset");
+  EXPECT_EQ(cursorColourControls(s.raw()), std::vector<std::string>{});
   EXPECT_EQ(terminalRestoredProblems(s), "");
 }
 

@@ -132,6 +132,14 @@ bool VtermScreen::greyOnBlack(int r, int c) const {
   return is(cell.bg, 0, false) && (blank || is(cell.fg, 7, true));
 }
 
+bool VtermScreen::terminalColours(int r, int c) const {
+  VTermScreenCell cell;
+  vterm_screen_get_cell(screen_, VTermPos{r - 1, c - 1}, &cell);
+  const VTermScreenCellAttrs& a = cell.attrs;
+  if (a.bold || a.underline || a.blink || a.reverse || a.italic || a.strike) return false;
+  return VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) && VTERM_COLOR_IS_DEFAULT_BG(&cell.bg);
+}
+
 std::string VtermScreen::takeReplies() {
   std::string out;
   out.swap(replies_);

@@ -47,6 +47,9 @@ class VtermScreen {
   // True when cell (r, c) shows black (colour 0, not the terminal's default
   // background) and, unless it is blank, a light grey character (colour 7).
   bool greyOnBlack(int r, int c) const;
+  // True when cell (r, c) shows the terminal's own colours (its default
+  // foreground and background), with no other attribute.
+  bool terminalColours(int r, int c) const;
 
   // Bytes the emulator answers with (replies to terminal queries).
   std::string takeReplies();
