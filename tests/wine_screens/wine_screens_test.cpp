@@ -69,19 +69,6 @@ void settle(PtySession& s, Millis quiet) {
   }
 }
 
-// Plays the steps; false (with what was awaited) when a step's text does not show.
-bool play(PtySession& s, const Scenario& scenario, Millis quiet, Millis timeout, std::string& missed) {
-  for (const Step& step : scenario.steps) {
-    s.send(step.keys);
-    if (!step.until.empty() && !s.waitFor([&] { return showing(s, step.until); }, timeout)) {
-      missed = std::string(step.until);
-      return false;
-    }
-    settle(s, quiet);
-  }
-  return true;
-}
-
 std::string cells(const PtySession& s) {
   std::ostringstream text;
   for (int r = 1; r <= s.screen().rows(); ++r) {
@@ -96,18 +83,47 @@ std::string cells(const PtySession& s) {
   return text.str();
 }
 
+// Plays the steps on Linux, keeping the screen after each; false (with what
+// was awaited) when a step's text does not show.
+bool playOnLinux(PtySession& s, const Scenario& scenario, std::vector<std::string>& screens,
+                 std::string& missed) {
+  for (const Step& step : scenario.steps) {
+    s.send(step.keys);
+    if (!step.until.empty() && !s.waitFor([&] { return showing(s, step.until); })) {
+      missed = std::string(step.until);
+      return false;
+    }
+    settle(s, 150ms);
+    screens.push_back(cells(s));
+  }
+  return true;
+}
+
+// Plays the steps under Wine, each awaited until the screen is Linux's (Wine
+// takes its time on a busy machine); the index of the first step whose
+// screen never came, or the number of steps.
+std::size_t playUnderWine(PtySession& s, const Scenario& scenario, const std::vector<std::string>& screens) {
+  for (std::size_t i = 0; i < scenario.steps.size(); ++i) {
+    s.send(scenario.steps[i].keys);
+    if (!s.waitFor([&] { return cells(s) == screens[i]; }, 30000ms)) return i;
+    settle(s, 300ms);
+  }
+  return scenario.steps.size();
+}
+
 class WineScreens : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(WineScreens, SameScreenAsLinux) {
   ASSERT_FALSE(environmentValue("TORVEX_EXE").empty()) << "TORVEX_EXE, TORVEX_WINE_RUN, TORVEX_WINE_PREFIX";
   const Scenario& scenario = GetParam();
   std::string missed;
+  std::vector<std::string> screens;
   PtySession onLinux;
-  ASSERT_TRUE(play(onLinux, scenario, 150ms, kWait, missed)) << "Linux: no " << missed;
+  ASSERT_TRUE(playOnLinux(onLinux, scenario, screens, missed)) << "Linux: no " << missed;
   PtySession windows(windowsRun());
-  ASSERT_TRUE(play(windows, scenario, 600ms, 30000ms, missed))
-      << "Wine: no " << missed << "\n" << cells(windows) << "\n" << ::testing::PrintToString(windows.raw().substr(windows.raw().size() > 400 ? windows.raw().size() - 400 : 0));
-  EXPECT_EQ(cells(windows), cells(onLinux));
+  const std::size_t reached = playUnderWine(windows, scenario, screens);
+  EXPECT_EQ(reached, scenario.steps.size()) << "the screen of step " << reached << " differs";
+  EXPECT_EQ(cells(windows), screens.back());
   if (scenario.ends) {
     const std::optional<ExitStatus> linuxEnd = onLinux.waitExit();
     const std::optional<ExitStatus> windowsEnd = windows.waitExit(30000ms);
