@@ -2,7 +2,6 @@
 // xterm for a picture given on standard input (torvex's results page, drawn
 // after a clear) and for echoing typed keys one at a time, measured on a pseudo-terminal. Prints "name bytes" lines.
 #include <curses.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <unistd.h>
@@ -47,7 +46,6 @@ std::vector<std::string> readPicture() {
   }
   return rows;
 }
-
 
 }  // namespace
 

@@ -7,7 +7,7 @@
 namespace {
 
 void BM_StoreSingle(benchmark::State& state) {
-  constexpr torvex::FailureLocation at{0x1000, 0x0000};
+  constexpr torvex::FailureLocation kLocation{0x1000, 0x0000};
 #if TORVEX_ARITHMETIC_X87
   // Long double literals, as the figure has always been taken with the x87.
   const torvex::Extended values[] = {14.2L, 0.0L,       1e-7L,       -3.5e20L,
@@ -19,7 +19,7 @@ void BM_StoreSingle(benchmark::State& state) {
   for (auto _ : state) {
     for (torvex::Extended value : values) {
       benchmark::DoNotOptimize(value);
-      benchmark::DoNotOptimize(torvex::store(value, at));
+      benchmark::DoNotOptimize(torvex::store(value, kLocation));
     }
   }
 }

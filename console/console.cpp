@@ -1,5 +1,6 @@
 #include "console/console.h"
 
+#include <algorithm>
 #include <string>
 
 namespace torvex {
@@ -17,18 +18,20 @@ Console::Console(Screen& screen, ByteSink& standardOutput, Mode mode)
     : screen_(screen), out_(standardOutput), mode_(mode) {}
 
 void Console::screenLineEnd() {
-  screen_.cursorColumn = 1;
-  if (screen_.cursorRow < kTextRows) {
-    ++screen_.cursorRow;
+  int row = screen_.cursorRow();
+  if (row < kTextRows) {
+    ++row;
   } else {
     screen_.scrollUp(1, kTextRows);
   }
+  screen_.setCursor(row, 1);
 }
 
 void Console::screenChar(unsigned char c) {
-  if (screen_.cursorColumn > kColumns) screenLineEnd();
-  screen_.put(screen_.cursorRow, screen_.cursorColumn, c);
-  ++screen_.cursorColumn;
+  if (screen_.cursorColumn() > kColumns) screenLineEnd();
+  CursorPosition at = screen_.cursor();
+  screen_.put(at.row, at.column, c);
+  screen_.setCursor(at.row, at.column + 1);
 }
 
 void Console::writeChar(unsigned char c) {
@@ -44,11 +47,12 @@ void Console::writeText(std::string_view text) {
   if (toScreen()) {
     // Row by row: whatever fits in the cells left is one block.
     while (!text.empty()) {
-      if (screen_.cursorColumn > kColumns) screenLineEnd();
-      std::size_t room = kColumns + 1 - screen_.cursorColumn;
+      if (screen_.cursorColumn() > kColumns) screenLineEnd();
+      CursorPosition at = screen_.cursor();
+      std::size_t room = kColumns + 1 - at.column;
       std::string_view run = text.substr(0, room);
-      screen_.putText(screen_.cursorRow, screen_.cursorColumn, run);
-      screen_.cursorColumn += static_cast<int>(run.size());
+      screen_.putText(at.row, at.column, run);
+      screen_.setCursor(at.row, at.column + static_cast<int>(run.size()));
       text.remove_prefix(run.size());
     }
   } else {
@@ -75,7 +79,7 @@ void Console::streamLineEnd() {
 }
 
 void Console::printText(std::string_view text) {
-  int column = toScreen() ? screen_.cursorColumn : streamColumn_;
+  int column = toScreen() ? screen_.cursorColumn() : streamColumn_;
   int left = kColumns - (column - 1);
   if (static_cast<int>(text.size()) > left && column != 1) endLine();
   writeText(text);
@@ -94,31 +98,25 @@ void Console::clearScreen() {
 
 void Console::drawLastRow() {
   screen_.blank(kRows, kRows);
-  screen_.keyRowShown = keyRowShown_;
-  if (!keyRowShown_) return;
+  if (!screen_.keyRowShown()) return;
   for (int key = 1; key <= kKeyRowKeys; ++key) {
     screen_.putText(kRows, kKeyRowColumnsPerKey * (key - 1) + 1, std::to_string(key));
   }
 }
 
-CursorPosition Console::cursorPosition() const {
-  return {screen_.cursorRow, screen_.cursorColumn};
-}
+CursorPosition Console::cursorPosition() const { return screen_.cursor(); }
 
-void Console::setCursor(int row, int column) {
-  screen_.cursorRow = row;
-  screen_.cursorColumn = column;
-}
+void Console::setCursor(int row, int column) { screen_.setCursor(row, column); }
 
 void Console::showCursor(CursorShape shape) {
-  screen_.cursorShape = shape;
-  screen_.cursorVisible = true;
+  screen_.setCursorShape(shape);
+  screen_.setCursorVisible(true);
 }
 
-void Console::hideCursor() { screen_.cursorVisible = false; }
+void Console::hideCursor() { screen_.setCursorVisible(false); }
 
 void Console::toggleKeyRow() {
-  keyRowShown_ = !keyRowShown_;
+  screen_.setKeyRowShown(!screen_.keyRowShown());
   drawLastRow();
 }
 
@@ -132,23 +130,25 @@ void Console::endTypedLine() {
 }
 
 void Console::reportChar(unsigned char c) {
-  Screen& s = screen_;
+  CursorPosition at = screen_.cursor();
   if (c == '\r') {
-    s.cursorColumn = 1;
+    screen_.setCursor(at.row, 1);
   } else if (c == '\n') {
-    if (s.cursorColumn > kColumns) s.cursorColumn = kColumns;
-    if (s.cursorRow < kRows) {
-      ++s.cursorRow;
+    int column = std::min(at.column, kColumns);
+    if (at.row < kRows) {
+      screen_.setCursor(at.row + 1, column);
     } else {
-      s.scrollUp(1, kRows);
+      screen_.scrollUp(1, kRows);
+      screen_.setCursor(at.row, column);
     }
   } else {
-    if (s.cursorColumn > kColumns) {
-      s.cursorColumn = 1;
+    if (at.column > kColumns) {
+      screen_.setCursor(at.row, 1);
       reportChar('\n');
+      at = screen_.cursor();
     }
-    s.put(s.cursorRow, s.cursorColumn, c);
-    ++s.cursorColumn;
+    screen_.put(at.row, at.column, c);
+    screen_.setCursor(at.row, at.column + 1);
   }
 }
 
@@ -162,11 +162,12 @@ void Console::writeReport(std::string_view bytes) {
 }
 
 void Console::finish() {
-  if (keyRowShown_) {
-    keyRowShown_ = false;
+  if (screen_.keyRowShown()) {
+    screen_.setKeyRowShown(false);
     drawLastRow();
   }
-  if (screen_.cursorColumn > kColumns) screen_.cursorColumn = kColumns;
+  CursorPosition at = screen_.cursor();
+  if (at.column > kColumns) screen_.setCursor(at.row, kColumns);
   showCursor(CursorShape::normal);
 }
 

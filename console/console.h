@@ -18,20 +18,41 @@ class Console {
   // echo of typed lines.
   Console(Screen& screen, ByteSink& standardOutput, Mode mode);
 
+  // Blanks rows 1-24, draws the last row afresh (the key row if shown) and
+  // puts the cursor at (1, 1).
   void clearScreen();
+  // Writes `text` as writeText does, but first ends the line when the text
+  // is longer than what is left of the line and the line is not empty (the
+  // cursor, or the stream column, not in column 1).
   void printText(std::string_view text);
+  // printText, then a line end.
   void printLine(std::string_view text);
+  // Writes one character at the cursor and moves the cursor right; with the
+  // cursor past column 80 (the pending wrap) a line end comes first. In
+  // stream mode the byte goes to standard output.
   void writeChar(unsigned char c);
+  // Writes `text` as writeChar would each of its characters, wrapping onto
+  // the next line past column 80; unlike printText, never a line end before
+  // it.
   void writeText(std::string_view text);
+  // Puts the cursor at the start of the next line; past row 24, rows 1-24
+  // scroll up. In stream mode, CR LF on standard output.
   void endLine();
 
+  // Where the next character goes on the screen.
   CursorPosition cursorPosition() const;
+  // Moves the cursor on the screen to (row, column); nothing is written.
   void setCursor(int row, int column);
+  // Makes the cursor visible with `shape`.
   void showCursor(CursorShape shape);
+  // Makes the cursor invisible.
   void hideCursor();
+  // Shows the function-key row on row 25 if it was hidden, hides it if shown.
   void toggleKeyRow();
-  bool keyRowShown() const { return keyRowShown_; }
+  // Whether the function-key row is shown (the screen holds the answer).
+  bool keyRowShown() const { return screen_.keyRowShown(); }
 
+  // Sounds the bell once.
   void ringBell() { screen_.ringBell(); }
 
   // While a line is being typed, the character path and the cursor operations
@@ -51,6 +72,8 @@ class Console {
   // The end of the run: key row hidden, cursor shown at the logical cursor.
   void finish();
 
+  // The column that the next character on standard output takes in stream
+  // mode (1 after a line end).
   int streamColumn() const { return streamColumn_; }
 
  private:
@@ -66,7 +89,6 @@ class Console {
   ByteSink& out_;
   Mode mode_;
   bool echoing_ = false;
-  bool keyRowShown_ = false;
   int streamColumn_ = 1;
 };
 

@@ -7,8 +7,8 @@
 
 namespace torvex::failureAt {
 
-inline constexpr FailureLocation inputPastEnd{0x1000, 0x0042};
-inline constexpr FailureLocation templateWithoutField{0x1000, 0x0118};
-inline constexpr FailureLocation templateFieldTooWide{0x1000, 0x011C};
+inline constexpr FailureLocation kInputPastEnd{0x1000, 0x0042};
+inline constexpr FailureLocation kTemplateWithoutField{0x1000, 0x0118};
+inline constexpr FailureLocation kTemplateFieldTooWide{0x1000, 0x011C};
 
 }  // namespace torvex::failureAt

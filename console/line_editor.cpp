@@ -97,7 +97,7 @@ void LineEditor::act(EditKey action) {
       breakProgram();
     case EditKey::endOfInput:
       moveToEnd();
-      failProgram("Input past end of file", failureAt::inputPastEnd);
+      failProgram("Input past end of file", failureAt::kInputPastEnd);
     case EditKey::lineFeed:
     case EditKey::ordinary:
     case EditKey::enter:

@@ -31,7 +31,7 @@ void TemplateLine::scanToField() {
   printLiteral(literal, scan_);
   if (scan_ == size) {
     pending_.reset();
-    if (!fieldSeen_) failProgram("Illegal function call", failureAt::templateWithoutField);
+    if (!fieldSeen_) failProgram("Illegal function call", failureAt::kTemplateWithoutField);
     return;
   }
   DigitField field;
@@ -40,7 +40,7 @@ void TemplateLine::scanToField() {
     field.hasPoint = true;
     for (++scan_; isHash(scan_); ++scan_) ++field.decimals;
   }
-  if (field.width() > kMaxFieldWidth) failProgram("Illegal function call", failureAt::templateFieldTooWide);
+  if (field.width() > kMaxFieldWidth) failProgram("Illegal function call", failureAt::kTemplateFieldTooWide);
   pending_ = field;
   fieldSeen_ = true;
 }

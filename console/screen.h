@@ -44,29 +44,47 @@ class Screen {
  public:
   Screen();
 
+  // The cell at (row, column).
   const Cell& cell(int row, int column) const { return cells_[index(row, column)]; }
+  // Writes the character `code` into the cell at (row, column).
   void put(int row, int column, std::uint8_t code);
   // Characters written into one row from `column` on, as one block; the
   // text must fit in the row.
   void putText(int row, int column, std::string_view text);
   // Rows top..bottom move up by one; bottom becomes blank.
   void scrollUp(int top, int bottom);
+  // Rows top..bottom become blank.
   void blank(int top, int bottom);
 
-  // Cursor: row 1-25, column 1-81 (81 is the pending wrap).
-  int cursorRow = 1;
-  int cursorColumn = 1;
-  bool cursorVisible = false;
-  CursorShape cursorShape = CursorShape::normal;
-  // The last row holds the function-key row (the console draws it).
-  bool keyRowShown = false;
+  // The cursor: row 1-25, column 1-81 (81 is the pending wrap). The screen
+  // holds it; the console moves it, the renderer shows it.
+  int cursorRow() const { return cursorRow_; }
+  int cursorColumn() const { return cursorColumn_; }
+  CursorPosition cursor() const { return {cursorRow_, cursorColumn_}; }
+  // Moves the cursor to (row, column); nothing is drawn.
+  void setCursor(int row, int column) {
+    cursorRow_ = row;
+    cursorColumn_ = column;
+  }
+  bool cursorVisible() const { return cursorVisible_; }
+  void setCursorVisible(bool visible) { cursorVisible_ = visible; }
+  CursorShape cursorShape() const { return cursorShape_; }
+  void setCursorShape(CursorShape shape) { cursorShape_ = shape; }
 
+  // Whether the last row holds the function-key row: the one record of it,
+  // set by the console when it draws or removes the row, asked by the
+  // console and the terminal.
+  bool keyRowShown() const { return keyRowShown_; }
+  void setKeyRowShown(bool shown) { keyRowShown_ = shown; }
+
+  // Counts one bell for the renderer to sound.
   void ringBell() { ++bells_; }
 
   // What happened since the renderer last looked.
   const std::vector<BandChange>& bandChanges() const { return changes_; }
   bool bandChangesOverflowed() const { return changesOverflowed_; }
   unsigned bells() const { return bells_; }
+  // The renderer has looked: the band changes and bells start again from none.
   void forgetChanges();
 
  private:
@@ -74,6 +92,11 @@ class Screen {
   void note(BandChange change);
 
   std::array<Cell, kRows * kColumns> cells_{};
+  int cursorRow_ = 1;
+  int cursorColumn_ = 1;
+  bool cursorVisible_ = false;
+  CursorShape cursorShape_ = CursorShape::normal;
+  bool keyRowShown_ = false;
   std::vector<BandChange> changes_;
   bool changesOverflowed_ = false;
   unsigned bells_ = 0;

@@ -2,10 +2,9 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
-#include "console/line_editor.h"
-#include "console/line_input.h"
 #include "base/program_end.h"
 #include "dialogue/program_flow.h"
 
@@ -40,8 +39,10 @@ class Ending {
  public:
   Ending(Console& console, ProgramDevices& devices) : console_(console), devices_(devices) {}
 
-  // Runs the flow and writes what its ending writes; an ending of its own
-  // during that (a signal in the key pause, say) takes over.
+  // Runs the program flow to its end and writes what that ending writes: a
+  // failure report or the break notice, with the key pause when the keys
+  // and the picture are both the console's. An ending that comes while that
+  // is written (a signal during the key pause, say) replaces it.
   RunOutcome run() {
     try {
       try {
@@ -62,6 +63,9 @@ class Ending {
       outcome_.outputError = failure.error;
     } catch (const InputFailure& failure) {
       outcome_.inputError = failure.error;
+    } catch (const BreakRequest&) {
+      // A break typed while the ending's own output was blocked.
+      outcome_.exitStatus = 0;
     }
     console_.finish();
     return outcome_;

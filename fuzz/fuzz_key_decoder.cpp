@@ -1,6 +1,7 @@
 // Arbitrary bytes through the key decoder, whole and in arbitrary pieces,
 // and the terminal replies it cuts out through their reader. The first byte
-// of the input chooses the pieces; the rest is the stream.
+// of the input chooses the pieces and whether replies are due; the rest is
+// the stream.
 
 #include <cstddef>
 #include <cstdint>
@@ -70,11 +71,15 @@ void checkKey(const Key& key) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   std::uint32_t seed = data[0];
+  // While replies are due, 8-bit introducers and terminators come out as
+  // their two-byte forms.
+  const bool due = (data[0] & 1) != 0;
   const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
   // Whole: as much as the decoder takes at a time.
   replies.clear();
   KeyDecoder whole;
+  whole.expectReplies(due);
   std::vector<Key> wholeKeys;
   for (std::string_view rest = bytes; !rest.empty();) {
     const std::size_t taken = whole.feed(rest);
@@ -88,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   replies.clear();
 
   KeyDecoder pieces;
+  pieces.expectReplies(due);
   std::vector<Key> pieceKeys;
   for (std::size_t at = 0; at < bytes.size();) {
     seed = seed * 1103515245u + 12345u;
@@ -110,8 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t replyBytes = 0;
   torvex::TerminalReplies reader;
   for (const std::string& reply : wholeReplies) {
-    check(reply.size() >= 3 && reply[0] == '\x1b');
-    replyBytes += reply.size();
+    check(reply.size() >= (due ? 2u : 3u) && reply[0] == '\x1b');
+    replyBytes += due ? 1 : reply.size();
     reader.take(reply);
   }
   checkReset(reader.reset(torvex::sequence::kCursorShape));

@@ -49,9 +49,9 @@ class FuzzKeyboard : public Keyboard {
 
   Key waitKey() override {
     const Screen& s = counter_.screen;
-    check(s.cursorRow >= 1 && s.cursorRow <= kTextRows, "cursor row outside the text area");
-    check(s.cursorColumn >= 1 && s.cursorColumn <= kColumns, "cursor waits outside columns 1-80");
-    check(s.cursorVisible, "cursor hidden at a key wait");
+    check(s.cursorRow() >= 1 && s.cursorRow() <= kTextRows, "cursor row outside the text area");
+    check(s.cursorColumn() >= 1 && s.cursorColumn() <= kColumns, "cursor waits outside columns 1-80");
+    check(s.cursorVisible(), "cursor hidden at a key wait");
     counter_.update();
     paused_ = false;
     for (;;) {
@@ -124,9 +124,9 @@ void checkLine(const Screen& screen, const std::string& text, Position origin, l
     check(p.row <= kTextRows, "line runs below the text area");
     check(screen.cell(int(p.row), p.column).code == std::uint8_t(text[i]), "screen differs from line");
   }
-  const long cursorLinear = (screen.cursorRow - now.row) * kColumns + screen.cursorColumn - now.column;
+  const long cursorLinear = (screen.cursorRow() - now.row) * kColumns + screen.cursorColumn() - now.column;
   check(cursorLinear >= 0 && cursorLinear <= long(text.size()), "cursor off the line after Enter");
-  check(!screen.cursorVisible, "cursor shown after Enter");
+  check(!screen.cursorVisible(), "cursor shown after Enter");
   for (int row = 1; row <= kTextRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
       if (row > origin.row || (row == origin.row && column >= origin.column)) continue;

@@ -24,7 +24,7 @@ bool sameItem(const torvex::NumberItem& a, const torvex::NumberItem& b) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 255) return 0;
   std::string_view line(reinterpret_cast<const char*>(data), size);
   torvex::NumberItem item = torvex::convertNumberItem(line);

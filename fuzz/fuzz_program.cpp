@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -61,8 +60,8 @@ struct CheckingSink : ByteSink {
 struct PresentingHooks : WaitHooks {
   PresentingHooks(Screen& s, TerminalRenderer& r) : screen(s), renderer(r) {}
   void beforeWait() override {
-    check(screen.cursorRow >= 1 && screen.cursorRow <= kRows);
-    check(screen.cursorColumn >= 1 && screen.cursorColumn <= kColumns + 1);
+    check(screen.cursorRow() >= 1 && screen.cursorRow() <= kRows);
+    check(screen.cursorColumn() >= 1 && screen.cursorColumn() <= kColumns + 1);
     renderer.present(screen);
   }
   void actOnSignals() override {}

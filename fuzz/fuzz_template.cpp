@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     line.printLastValue(values.back());
   } catch (const RunTimeFailure& failure) {
     require(failure.message == "Illegal function call", "failure message");
-    require(failure.location == failureAt::templateWithoutField || failure.location == failureAt::templateFieldTooWide,
+    require(failure.location == failureAt::kTemplateWithoutField || failure.location == failureAt::kTemplateFieldTooWide,
             "failure location");
     checkCursor(console);
     return 0;

@@ -57,7 +57,7 @@ struct Player : ByteSink {
 void check(const Screen& screen, const TerminalRenderer& renderer, const fuzzing::VtScreen& terminal,
            int rows, int columns) {
   // The picture follows a cursor below the terminal's last row.
-  int offset = std::max(0, screen.cursorRow - std::min(rows, kRows));
+  int offset = std::max(0, screen.cursorRow() - std::min(rows, kRows));
   for (int row = 1; row <= rows; ++row) {
     for (int column = 1; column <= columns; ++column) {
       bool modelled = row + offset <= kRows && column <= kColumns;
@@ -66,11 +66,11 @@ void check(const Screen& screen, const TerminalRenderer& renderer, const fuzzing
       if (shown != wanted) std::abort();
     }
   }
-  if (terminal.cursorVisible != screen.cursorVisible) std::abort();
-  if (!screen.cursorVisible) return;
+  if (terminal.cursorVisible != screen.cursorVisible()) std::abort();
+  if (!screen.cursorVisible()) return;
   CursorPosition shown = renderer.shownCursor(screen);
   if (terminal.row() != shown.row - 1 || terminal.column() != shown.column - 1) std::abort();
-  if (terminal.shape != (screen.cursorShape == CursorShape::insert ? 2 : 4)) std::abort();
+  if (terminal.shape != (screen.cursorShape() == CursorShape::insert ? 2 : 4)) std::abort();
 }
 
 }  // namespace
@@ -104,12 +104,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       case 5: if (in.next(2)) console.clearScreen(); else console.toggleKeyRow(); break;
       case 6: console.writeReport("\r\n"); break;
-      case 7:
-        screen.cursorRow = 1 + in.next(kRows);
-        screen.cursorColumn = 1 + in.next(kColumns + 1);
-        screen.cursorVisible = in.next(2);
-        screen.cursorShape = in.next(2) ? CursorShape::insert : CursorShape::normal;
+      case 7: {
+        int row = 1 + in.next(kRows);
+        int column = 1 + in.next(kColumns + 1);
+        screen.setCursor(row, column);
+        screen.setCursorVisible(in.next(2));
+        screen.setCursorShape(in.next(2) ? CursorShape::insert : CursorShape::normal);
         break;
+      }
       case 8: screen.ringBell(); break;
       case 9: {
         const int* next = sizes[in.next(6)];
@@ -133,7 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         unsigned bells = screen.bells();
         int before = player.terminal.bells;
         renderer.present(screen);
-        if (player.terminal.bells - before != static_cast<int>(bells)) std::abort();
+        // However many rang since the last present, one sounds.
+        if (player.terminal.bells - before != (bells > 0 ? 1 : 0)) std::abort();
         check(screen, renderer, player.terminal, rows, columns);
         break;
       }

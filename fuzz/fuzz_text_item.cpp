@@ -6,11 +6,11 @@
 
 #include "numbers/text_item.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 255) return 0;
   std::string_view line(reinterpret_cast<const char*>(data), size);
   auto item = torvex::convertTextItem(line);
-  size_t start = line.find_first_not_of(' ');
+  std::size_t start = line.find_first_not_of(' ');
   bool quoted = start != std::string_view::npos && line[start] == '"';
   if (!quoted && line.find(',') != std::string_view::npos && item) std::abort();
   if (item) {

@@ -16,7 +16,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "base/program_end.h"
 
@@ -105,10 +104,10 @@ inline float store(Extended x, FailureLocation at) {
   float stored = nearestSingle(x);
   // One test for both rare ends: the magnitude's bits are 0 or 1 (zero or
   // the smallest subnormal) or those of an infinity or a not-a-number.
-  uint32_t magnitude = std::bit_cast<uint32_t>(stored) & 0x7fffffffu;
-  constexpr uint32_t infinity = 0x7f800000u;
-  if (magnitude - 2 >= infinity - 2) [[unlikely]] {
-    if (magnitude >= infinity) failOverflow(at);
+  std::uint32_t magnitude = std::bit_cast<std::uint32_t>(stored) & 0x7fffffffu;
+  constexpr std::uint32_t kInfinityBits = 0x7f800000u;
+  if (magnitude - 2 >= kInfinityBits - 2) [[unlikely]] {
+    if (magnitude >= kInfinityBits) failOverflow(at);
     stored = storedTiny(x, stored);
   }
   return stored;

@@ -9,7 +9,7 @@ namespace {
 constexpr mpfr_exp_t kLargestExponent = 16384;
 constexpr mpfr_exp_t kSmallestExponent = -16444;
 
-const bool extendedRangeSet = [] {
+const bool kExtendedRangeSet = [] {
   mpfr_set_emax(kLargestExponent);
   mpfr_set_emin(kSmallestExponent);
   return true;
@@ -34,7 +34,7 @@ Extended::Extended(float value) : Extended() { mpfr_set_flt(&value_, value, MPFR
 Extended::Extended(double value) : Extended() { mpfr_set_d(&value_, value, MPFR_RNDN); }
 
 void Extended::settle(int ternary) {
-  (void)extendedRangeSet;
+  (void)kExtendedRangeSet;
   mpfr_subnormalize(&value_, ternary, MPFR_RNDN);
 }
 

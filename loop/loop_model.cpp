@@ -16,7 +16,7 @@ namespace at = failureAt;
 // A Single operand or constant, widened exactly.
 inline Extended ext(float value) { return Extended(value); }
 
-const Extended pi = ext(3.1415927f);
+const Extended kPi = ext(3.1415927f);
 // These are used as doubles, not rounded to a Single first.
 const Extended kMega = 1E6;
 const Extended kMicro = 1E-6;
@@ -28,34 +28,34 @@ const Extended kWavelengthFeetTimesMegahertz = 982;
 // Steps 7 to 16: the resistances, the efficiency and the loss in dB.
 void resistanceSteps(const LoopInputs& in, LoopResults& r) {
   const float F = in.frequencyMHz;
-  r.extraLossOhms = store(ext(in.extraLossMilliohms) / 1000, at::extraLossOhmsStore);
+  r.extraLossOhms = store(ext(in.extraLossMilliohms) / 1000, at::kExtraLossOhmsStore);
   Extended fSquaredArea =
-      squared(ext(F), at::radiationResistanceOhmsFrequencyPower) * ext(r.areaSquareFeet);
+      squared(ext(F), at::kRadiationResistanceOhmsFrequencyPower) * ext(r.areaSquareFeet);
   r.radiationResistanceOhms =
-      store(squared(fSquaredArea, at::radiationResistanceOhmsPower) * ext(3.38E-8f),
-            at::radiationResistanceOhmsStore);
+      store(squared(fSquaredArea, at::kRadiationResistanceOhmsPower) * ext(3.38E-8f),
+            at::kRadiationResistanceOhmsStore);
   r.radiationResistanceMilliohms =
-      store(ext(r.radiationResistanceOhms) * 1000, at::radiationResistanceMilliohmsStore);
+      store(ext(r.radiationResistanceOhms) * 1000, at::kRadiationResistanceMilliohmsStore);
 
-  Extended conductorLoss = squareRoot(ext(F), at::lossResistanceOhmsSquareRoot) *
+  Extended conductorLoss = squareRoot(ext(F), at::kLossResistanceOhmsSquareRoot) *
                            ext(9.96E-4f) * ext(r.conductorLengthFeet);
   r.lossResistanceOhms =
-      store(divide(conductorLoss, ext(in.conductorDiameterInches), at::lossResistanceOhmsDivision) +
+      store(divide(conductorLoss, ext(in.conductorDiameterInches), at::kLossResistanceOhmsDivision) +
                 ext(r.extraLossOhms),
-            at::lossResistanceOhmsStore);
+            at::kLossResistanceOhmsStore);
   r.lossResistanceMilliohms =
-      store(ext(r.lossResistanceOhms) * 1000, at::lossResistanceMilliohmsStore);
+      store(ext(r.lossResistanceOhms) * 1000, at::kLossResistanceMilliohmsStore);
 
   r.efficiency = store(divide(ext(r.radiationResistanceOhms),
                               ext(r.radiationResistanceOhms) + ext(r.lossResistanceOhms),
-                              at::efficiencyDivision),
-                       at::efficiencyStore);
-  r.efficiencyPercent = store(ext(r.efficiency) * 100, at::efficiencyPercentStore);
-  r.lossRatio = store(divide(100, ext(r.efficiencyPercent), at::lossRatioDivision),
-                      at::lossRatioStore);
+                              at::kEfficiencyDivision),
+                       at::kEfficiencyStore);
+  r.efficiencyPercent = store(ext(r.efficiency) * 100, at::kEfficiencyPercentStore);
+  r.lossRatio = store(divide(100, ext(r.efficiencyPercent), at::kLossRatioDivision),
+                      at::kLossRatioStore);
   r.lossRatioLog10 =
-      store(commonLog(ext(r.lossRatio), at::lossRatioLog10Log), at::lossRatioLog10Store);
-  r.lossDecibels = store((0 - ext(r.lossRatioLog10)) * 10, at::lossDecibelsStore);
+      store(commonLog(ext(r.lossRatio), at::kLossRatioLog10Log), at::kLossRatioLog10Store);
+  r.lossDecibels = store((0 - ext(r.lossRatioLog10)) * 10, at::kLossDecibelsStore);
 }
 
 // Steps 17 to 23: the inductance, the reactance and the tuning capacitance.
@@ -63,23 +63,23 @@ void inductanceSteps(const LoopInputs& in, LoopResults& r) {
   const float F = in.frequencyMHz;
   const Extended S = ext(r.conductorLengthFeet);
   r.shapeRatio =
-      store(divide(96, ext(in.conductorDiameterInches) * pi, at::shapeRatioDivision) * S,
-            at::shapeRatioStore);
+      store(divide(96, ext(in.conductorDiameterInches) * kPi, at::kShapeRatioDivision) * S,
+            at::kShapeRatioStore);
   r.shapeRatioLog10 =
-      store(commonLog(ext(r.shapeRatio), at::shapeRatioLog10Log), at::shapeRatioLog10Store);
+      store(commonLog(ext(r.shapeRatio), at::kShapeRatioLog10Log), at::kShapeRatioLog10Store);
   r.inductanceHenries = store(
       (ext(7.353f) * ext(r.shapeRatioLog10) * ext(1.9E-8f) + ext(-1.21334E-7f)) * S,
-      at::inductanceHenriesStore);
+      at::kInductanceHenriesStore);
   r.inductanceMicrohenries =
-      store(ext(r.inductanceHenries) * kMega, at::inductanceMicrohenriesStore);
+      store(ext(r.inductanceHenries) * kMega, at::kInductanceMicrohenriesStore);
   r.reactanceOhms =
-      store(2 * pi * ext(F) * ext(r.inductanceHenries) * kMega, at::reactanceOhmsStore);
+      store(2 * kPi * ext(F) * ext(r.inductanceHenries) * kMega, at::kReactanceOhmsStore);
   r.tuningCapacitanceFarads =
-      store(divide(kMicro, 2 * pi * ext(F) * ext(r.reactanceOhms),
-                   at::tuningCapacitanceFaradsDivision),
-            at::tuningCapacitanceFaradsStore);
+      store(divide(kMicro, 2 * kPi * ext(F) * ext(r.reactanceOhms),
+                   at::kTuningCapacitanceFaradsDivision),
+            at::kTuningCapacitanceFaradsStore);
   r.tuningCapacitancePicofarads =
-      store(ext(r.tuningCapacitanceFarads) * kTera, at::tuningCapacitancePicofaradsStore);
+      store(ext(r.tuningCapacitanceFarads) * kTera, at::kTuningCapacitancePicofaradsStore);
 }
 
 // Steps 24 to 31: quality factor, bandwidth, capacitor voltage and spacing.
@@ -88,23 +88,23 @@ void tuningSteps(const LoopInputs& in, LoopResults& r) {
   r.qualityFactor = store(
       divide(ext(r.reactanceOhms),
              (ext(r.radiationResistanceOhms) + ext(r.lossResistanceOhms)) * 2,
-             at::qualityFactorDivision),
-      at::qualityFactorStore);
+             at::kQualityFactorDivision),
+      at::kQualityFactorStore);
   r.bandwidthHertz =
-      store(divide(ext(F), ext(r.qualityFactor), at::bandwidthHertzDivision) * kMega,
-            at::bandwidthHertzStore);
-  r.bandwidthKilohertz = store(ext(r.bandwidthHertz) / 1000, at::bandwidthKilohertzStore);
+      store(divide(ext(F), ext(r.qualityFactor), at::kBandwidthHertzDivision) * kMega,
+            at::kBandwidthHertzStore);
+  r.bandwidthKilohertz = store(ext(r.bandwidthHertz) / 1000, at::kBandwidthKilohertzStore);
   r.distributedCapacitancePicofarads =
-      store(ext(0.82f) * ext(r.conductorLengthFeet), at::distributedCapacitancePicofaradsStore);
+      store(ext(0.82f) * ext(r.conductorLengthFeet), at::kDistributedCapacitancePicofaradsStore);
   r.capacitorVolts = store(
       squareRoot(ext(in.powerWatts) * ext(r.reactanceOhms) * ext(r.qualityFactor),
-                 at::capacitorVoltsSquareRoot),
-      at::capacitorVoltsStore);
+                 at::kCapacitorVoltsSquareRoot),
+      at::kCapacitorVoltsStore);
   r.plateSpacingInches =
-      store(ext(r.capacitorVolts) / kVoltsPerInch, at::plateSpacingInchesStore);
-  r.plateSpacingMils = store(ext(r.plateSpacingInches) * 1000, at::plateSpacingMilsStore);
+      store(ext(r.capacitorVolts) / kVoltsPerInch, at::kPlateSpacingInchesStore);
+  r.plateSpacingMils = store(ext(r.plateSpacingInches) * 1000, at::kPlateSpacingMilsStore);
   r.circumferenceDegrees =
-      store(ext(r.circumferencePercent) * 360 / 100, at::circumferenceDegreesStore);
+      store(ext(r.circumferencePercent) * 360 / 100, at::kCircumferenceDegreesStore);
 }
 
 // The operations of the geometry steps that can fault: FailingSteps ends the
@@ -132,13 +132,13 @@ struct NotingSteps {
 template <class Steps>
 LoopGeometry geometrySteps(float frequencyMHz, float loopDiameterFeet, Steps& s) {
   LoopGeometry g;
-  g.radiusFeet = s.store(ext(loopDiameterFeet) / 2, at::radiusFeetStore);
+  g.radiusFeet = s.store(ext(loopDiameterFeet) / 2, at::kRadiusFeetStore);
   g.areaSquareFeet =
-      s.store(s.squared(ext(g.radiusFeet), at::areaSquareFeetPower) * pi, at::areaSquareFeetStore);
-  g.conductorLengthFeet = s.store(2 * pi * ext(g.radiusFeet), at::conductorLengthFeetStore);
+      s.store(s.squared(ext(g.radiusFeet), at::kAreaSquareFeetPower) * kPi, at::kAreaSquareFeetStore);
+  g.conductorLengthFeet = s.store(2 * kPi * ext(g.radiusFeet), at::kConductorLengthFeetStore);
   g.circumferencePercent =
       s.store(ext(g.conductorLengthFeet) * ext(frequencyMHz) * 100 / kWavelengthFeetTimesMegahertz,
-              at::circumferencePercentStore);
+              at::kCircumferencePercentStore);
   return g;
 }
 
@@ -147,10 +147,10 @@ LoopGeometry geometrySteps(float frequencyMHz, float loopDiameterFeet, Steps& s)
 TenthWavelength tenthWavelengthDiameter(float frequencyMHz) {
   TenthWavelength hint;
   hint.tenthWavelengthFeet =
-      store(divide(kWavelengthFeetTimesMegahertz, ext(frequencyMHz) * 10, at::tenthWavelengthFeetDivision),
-            at::tenthWavelengthFeetStore);
+      store(divide(kWavelengthFeetTimesMegahertz, ext(frequencyMHz) * 10, at::kTenthWavelengthFeetDivision),
+            at::kTenthWavelengthFeetStore);
   hint.tenthWavelengthDiameterFeet =
-      store(ext(hint.tenthWavelengthFeet) / pi, at::tenthWavelengthDiameterFeetStore);
+      store(ext(hint.tenthWavelengthFeet) / kPi, at::kTenthWavelengthDiameterFeetStore);
   return hint;
 }
 

@@ -34,9 +34,8 @@ constexpr u64 kTen17 = kPowersOfTen[17];
 int floorLog10OfPowerOfTwo(int binaryPower) { return (binaryPower * 78913) >> 18; }
 
 // floor(value x 10^scale), which is below 10^18. Small values are scaled up
-// exactly (at most 10^61 times a 24-bit significand: 227 bits); large ones
-// have an exponent above -scale, so they are whole numbers of at most 128
-// bits before the division.
+// exactly (below 10^18 x 2^149: 209 bits); large ones have an exponent above
+// -scale, so they are whole numbers of at most 128 bits before the division.
 u64 scaledDown(BinaryValue v, int scale) {
   WideInteger value(v.significand);
   if (scale >= 0) {

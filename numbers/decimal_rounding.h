@@ -12,6 +12,6 @@ namespace torvex {
 // value whose double lies below the smallest subnormal (2^-149) gives 0;
 // nothing when the value is too large for a Single. significand must be
 // non-zero and below 10^19.
-std::optional<float> decimalToSingle(uint64_t significand, int exponent);
+std::optional<float> decimalToSingle(std::uint64_t significand, int exponent);
 
 }  // namespace torvex

@@ -16,7 +16,7 @@ void addMantissaDigit(DecimalText& text, int digit) {
     if (text.hasPoint) --text.scale;  // a leading zero behind the point
     return;
   }
-  if (text.significantDigits < maxSignificantDigits) {
+  if (text.significantDigits < kMaxSignificantDigits) {
     text.significand = text.significand * 10 + digit;
     ++text.significantDigits;
     if (text.hasPoint) --text.scale;
@@ -27,7 +27,7 @@ void addMantissaDigit(DecimalText& text, int digit) {
 
 // Digits and points; returns the position after the mantissa. `closed` is
 // set when a second point ended the number, so no exponent can follow.
-size_t scanMantissa(std::string_view line, size_t position, DecimalText& text,
+std::size_t scanMantissa(std::string_view line, std::size_t position, DecimalText& text,
                     bool& closed) {
   while (position < line.size()) {
     char c = line[position];
@@ -49,7 +49,7 @@ size_t scanMantissa(std::string_view line, size_t position, DecimalText& text,
 }
 
 // Sign and digits after the exponent letter; returns the position after them.
-size_t scanExponent(std::string_view line, size_t position, DecimalText& text) {
+std::size_t scanExponent(std::string_view line, std::size_t position, DecimalText& text) {
   bool negative = false;
   if (position < line.size() && (line[position] == '+' || line[position] == '-')) {
     negative = line[position] == '-';
@@ -58,7 +58,7 @@ size_t scanExponent(std::string_view line, size_t position, DecimalText& text) {
   int value = 0;
   while (position < line.size() && isDigit(line[position])) {
     value = value * 10 + (line[position] - '0');
-    if (value > maxExponent) value = maxExponent;
+    if (value > kMaxExponent) value = kMaxExponent;
     position = skipBlanks(line, position + 1);
   }
   text.exponent = negative ? -value : value;
@@ -67,14 +67,14 @@ size_t scanExponent(std::string_view line, size_t position, DecimalText& text) {
 
 }  // namespace
 
-size_t skipBlanks(std::string_view line, size_t position) {
+std::size_t skipBlanks(std::string_view line, std::size_t position) {
   while (position < line.size() && line[position] == ' ') ++position;
   return position;
 }
 
-DecimalText scanDecimal(std::string_view line, size_t start) {
+DecimalText scanDecimal(std::string_view line, std::size_t start) {
   DecimalText text;
-  size_t position = skipBlanks(line, start);
+  std::size_t position = skipBlanks(line, start);
   if (position < line.size() && (line[position] == '+' || line[position] == '-')) {
     text.negative = line[position] == '-';
     position = skipBlanks(line, position + 1);

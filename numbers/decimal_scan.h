@@ -9,24 +9,24 @@
 namespace torvex {
 
 struct DecimalText {
-  size_t end = 0;            // first position past the number and its blanks
+  std::size_t end = 0;            // first position past the number and its blanks
   bool negative = false;
-  bool hasDigits = false;    // any mantissa digit, zeros included
+  bool hasDigits = false;         // any mantissa digit, zeros included
   bool hasPoint = false;
-  bool hasExponent = false;  // an exponent letter, with or without digits
-  uint64_t significand = 0;  // the first 18 significant digits
-  int significantDigits = 0; // how many digits the significand holds
-  int scale = 0;             // value is significand × 10^(scale + exponent)
-  int exponent = 0;          // the typed exponent, held within ±32767
+  bool hasExponent = false;       // an exponent letter, with or without digits
+  std::uint64_t significand = 0;  // the first 18 significant digits
+  int significantDigits = 0;      // how many digits the significand holds
+  int scale = 0;                  // value is significand × 10^(scale + exponent)
+  int exponent = 0;               // the typed exponent, held within ±32767
 };
 
-constexpr int maxSignificantDigits = 18;
-constexpr int maxExponent = 32767;
+constexpr int kMaxSignificantDigits = 18;
+constexpr int kMaxExponent = 32767;
 
 // Reads the decimal form starting at `start` (blanks before it allowed).
-DecimalText scanDecimal(std::string_view line, size_t start);
+DecimalText scanDecimal(std::string_view line, std::size_t start);
 
 // The position of the first non-blank at or after `position`.
-size_t skipBlanks(std::string_view line, size_t position);
+std::size_t skipBlanks(std::string_view line, std::size_t position);
 
 }  // namespace torvex

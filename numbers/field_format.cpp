@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
-#include <string_view>
 
 #include "numbers/decimal_form.h"
 
@@ -12,25 +12,46 @@ namespace torvex {
 
 namespace {
 
-// The printed text of one field, built in place. The longest is a field of
-// 24 that overflows by 4 with "%": 29 characters.
+// The longest text of a field of at most kMaxFieldWidth characters. A text
+// that fits is the field's width; "%" and the whole number are at most 5
+// more (over 1 to 4, and the "%"); the exponent form is "%", the sign place,
+// max(before - 1, 1) digits, the point and the decimals, "E+" and two
+// digits: 5 more than the field when it has 2 or more places before the
+// point, 6 with one, 7 with none. The longest is thus a field with no place
+// before the point and 23 decimals, 1E30 in ".#######################" for
+// instance: "% 1.00000001504746600000000E+30", 31 characters.
+constexpr int kLongestFieldText = kMaxFieldWidth + 7;
+
+// The printed text of one field, built in place. A character past
+// kLongestFieldText stops the program (std::abort, in every build): the
+// bound above would be wrong, and no text is cut short or written past
+// the buffer.
 class FieldText {
  public:
-  void add(char c) { text_[size_++] = c; }
+  void add(char c) {
+    makeRoom(1);
+    text_[size_++] = c;
+  }
   void add(int count, char c) {
+    makeRoom(count);
     for (int i = 0; i < count; ++i) text_[size_++] = c;
   }
   // `count` places filled with `digits` from index `from` on, and "0" where
   // they run out.
   void addPlaces(const DigitString& digits, int from, int count) {
+    makeRoom(count);
     int available = std::clamp(static_cast<int>(digits.size()) - from, 0, count);
     for (int i = 0; i < available; ++i) text_[size_++] = digits[from + i];
-    add(count - available, '0');
+    for (int i = available; i < count; ++i) text_[size_++] = '0';
   }
   std::string text() const { return std::string(text_, size_); }
 
  private:
-  char text_[48];
+  void makeRoom(int count) const {
+    if (count > kLongestFieldText - size_) std::abort();
+  }
+
+  char text_[kLongestFieldText];
   int size_ = 0;
 };
 

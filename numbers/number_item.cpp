@@ -13,24 +13,24 @@ namespace {
 
 using Outcome = NumberItem::Outcome;
 
-constexpr NumberItem redo{Outcome::redo, 0.0f};
-constexpr NumberItem overflow{Outcome::overflow, 0.0f};
-constexpr NumberItem typeMismatch{Outcome::typeMismatch, 0.0f};
+constexpr NumberItem kRedo{Outcome::redo, 0.0f};
+constexpr NumberItem kOverflow{Outcome::overflow, 0.0f};
+constexpr NumberItem kTypeMismatch{Outcome::typeMismatch, 0.0f};
 
 struct Converted {
   NumberItem item;
-  size_t end;  // first position past the number and its suffix
+  std::size_t end;  // first position past the number and its suffix
 };
 
-bool fitsInteger16(int64_t value) { return value >= INT16_MIN && value <= INT16_MAX; }
-bool fitsInteger32(int64_t value) { return value >= INT32_MIN && value <= INT32_MAX; }
+bool fitsInteger16(std::int64_t value) { return value >= INT16_MIN && value <= INT16_MAX; }
+bool fitsInteger32(std::int64_t value) { return value >= INT32_MIN && value <= INT32_MAX; }
 
 // The exact integer of a decimal with digits, no point and no exponent; any
 // value of more than ten digits stands for itself as 10^10.
-int64_t decimalInteger(const DecimalText& text) {
-  constexpr auto kTenDigitsExceeded = static_cast<int64_t>(kPowersOfTen[10]);
+std::int64_t decimalInteger(const DecimalText& text) {
+  constexpr auto kTenDigitsExceeded = static_cast<std::int64_t>(kPowersOfTen[10]);
   if (text.significantDigits + text.scale > 10) return text.negative ? -kTenDigitsExceeded : kTenDigitsExceeded;
-  int64_t value = static_cast<int64_t>(text.significand);
+  std::int64_t value = static_cast<std::int64_t>(text.significand);
   for (int i = 0; i < text.scale; ++i) value *= 10;
   return text.negative ? -value : value;
 }
@@ -38,7 +38,7 @@ int64_t decimalInteger(const DecimalText& text) {
 // Whether the "%" or "&" suffix suits the decimal number.
 bool decimalSuitsSuffix(const DecimalText& text, char suffix) {
   if (!text.hasDigits || text.hasPoint || text.hasExponent) return false;
-  int64_t value = decimalInteger(text);
+  std::int64_t value = decimalInteger(text);
   return suffix == '%' ? fitsInteger16(value) : fitsInteger32(value);
 }
 
@@ -46,18 +46,18 @@ NumberItem decimalValue(const DecimalText& text) {
   if (text.significand == 0) return {Outcome::value, 0.0f};
   std::optional<float> magnitude =
       decimalToSingle(text.significand, text.scale + text.exponent);
-  if (!magnitude) return overflow;
+  if (!magnitude) return kOverflow;
   if (*magnitude == 0.0f) return {Outcome::value, 0.0f};  // sign dropped
   return {Outcome::value, text.negative ? -*magnitude : *magnitude};
 }
 
-Converted convertDecimal(std::string_view line, size_t start) {
+Converted convertDecimal(std::string_view line, std::size_t start) {
   DecimalText text = scanDecimal(line, start);
-  size_t end = text.end;
+  std::size_t end = text.end;
   if (end < line.size()) {
     char suffix = line[end];
     if (suffix == '%' || suffix == '&') {
-      if (!decimalSuitsSuffix(text, suffix)) return {typeMismatch, end};
+      if (!decimalSuitsSuffix(text, suffix)) return {kTypeMismatch, end};
       ++end;
     } else if (suffix == '!' || suffix == '#') {
       ++end;
@@ -66,22 +66,22 @@ Converted convertDecimal(std::string_view line, size_t start) {
   return {decimalValue(text), end};
 }
 
-Converted convertRadix(std::string_view line, size_t start) {
+Converted convertRadix(std::string_view line, std::size_t start) {
   RadixText text = scanRadix(line, start);
-  size_t end = skipBlanks(line, text.end);
+  std::size_t end = skipBlanks(line, text.end);
   char suffix = end < line.size() ? line[end] : '\0';
   if (suffix == '&') {
     if (!text.hasDigits || text.tooWide || text.digits >= 0x80000000u) {
-      return {typeMismatch, end};
+      return {kTypeMismatch, end};
     }
     return {{Outcome::value, static_cast<float>(radixValue32(text))}, end + 1};
   }
   if (suffix == '%') {
     if (!text.hasDigits || text.tooWide || !fitsInteger16(radixValue(text))) {
-      return {typeMismatch, end};
+      return {kTypeMismatch, end};
     }
   }
-  if (text.tooWide) return {overflow, end};
+  if (text.tooWide) return {kOverflow, end};
   bool taken = suffix == '%' || suffix == '!' || suffix == '#';
   return {{Outcome::value, static_cast<float>(radixValue(text))}, taken ? end + 1 : end};
 }
@@ -89,11 +89,11 @@ Converted convertRadix(std::string_view line, size_t start) {
 }  // namespace
 
 NumberItem convertNumberItem(std::string_view line) {
-  size_t start = skipBlanks(line, 0);
+  std::size_t start = skipBlanks(line, 0);
   bool radix = start < line.size() && line[start] == '&';
   Converted number = radix ? convertRadix(line, start) : convertDecimal(line, start);
   if (number.item.outcome != Outcome::value) return number.item;
-  if (skipBlanks(line, number.end) != line.size()) return redo;
+  if (skipBlanks(line, number.end) != line.size()) return kRedo;
   return number.item;
 }
 

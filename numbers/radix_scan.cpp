@@ -15,9 +15,9 @@ int digitValue(char c, int base) {
 
 }  // namespace
 
-RadixText scanRadix(std::string_view line, size_t start) {
+RadixText scanRadix(std::string_view line, std::size_t start) {
   RadixText text;
-  size_t position = start + 1;
+  std::size_t position = start + 1;
   int base = 8;
   if (position < line.size()) {
     char letter = line[position];
@@ -28,7 +28,7 @@ RadixText scanRadix(std::string_view line, size_t start) {
     text.negative = line[position] == '-';
     ++position;
   }
-  uint64_t value = 0;
+  std::uint64_t value = 0;
   for (int digit; position < line.size() && (digit = digitValue(line[position], base)) >= 0;
        ++position) {
     text.hasDigits = true;
@@ -38,20 +38,20 @@ RadixText scanRadix(std::string_view line, size_t start) {
       value = 0;  // keep reading the digits; the value no longer matters
     }
   }
-  text.digits = static_cast<uint32_t>(value);
+  text.digits = static_cast<std::uint32_t>(value);
   text.end = position;
   return text;
 }
 
-int32_t radixValue32(const RadixText& text) {
-  uint32_t bits = text.negative ? 0u - text.digits : text.digits;
-  return static_cast<int32_t>(bits);
+std::int32_t radixValue32(const RadixText& text) {
+  std::uint32_t bits = text.negative ? 0u - text.digits : text.digits;
+  return static_cast<std::int32_t>(bits);
 }
 
-int32_t radixValue(const RadixText& text) {
-  int32_t value = radixValue32(text);
-  uint32_t bits = static_cast<uint32_t>(value);
-  return bits <= 0xFFFFu ? static_cast<int16_t>(bits) : value;
+std::int32_t radixValue(const RadixText& text) {
+  std::int32_t value = radixValue32(text);
+  std::uint32_t bits = static_cast<std::uint32_t>(value);
+  return bits <= 0xFFFFu ? static_cast<std::int16_t>(bits) : value;
 }
 
 }  // namespace torvex

@@ -30,7 +30,7 @@ TEST_F(ConsoleTest, ClearScreenHomesAndBlanksTextAreaAndLastRow) {
   EXPECT_EQ(at(), (CursorPosition{1, 1}));
   EXPECT_EQ(rowTrimmed(screen, 5), "");
   EXPECT_EQ(rowTrimmed(screen, 25), "");
-  EXPECT_FALSE(screen.cursorVisible);
+  EXPECT_FALSE(screen.cursorVisible());
 }
 
 // Where printLine leaves the cursor and what it wrote, for texts around the
@@ -139,8 +139,8 @@ TEST_F(ConsoleTest, FinishHidesTheKeyRowAndShowsTheCursor) {
   console.printLine("73");
   console.finish();
   EXPECT_EQ(rowTrimmed(screen, 25), "");
-  EXPECT_TRUE(screen.cursorVisible);
-  EXPECT_EQ(screen.cursorShape, CursorShape::normal);
+  EXPECT_TRUE(screen.cursorVisible());
+  EXPECT_EQ(screen.cursorShape(), CursorShape::normal);
   EXPECT_EQ(at(), (CursorPosition{2, 1}));
   EXPECT_EQ(rowTrimmed(screen, 1), "73");
 }

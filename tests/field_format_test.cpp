@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -62,6 +64,14 @@ TEST(FormatFieldTest, PrintedTexts) {
       {"##", 12.5f, "13"},
       {"##", 9.4f, " 9"},
       {"###.", 7.0f, "  7."},
+      // The longest texts: the exponent form of a field of 24 with one place
+      // or none before the point.
+      {".#######################", 1E30f, "% 1.00000001504746600000000E+30"},
+      {".#######################", -1E30f, "%-1.00000001504746600000000E+30"},
+      {"#.######################", 1E30f, "% 1.0000000150474660000000E+30"},
+      {"########################", -1E30f, "%-10000000150474660000000E+08"},
+      {".###", 12345.0f, "% 1.235E+04"},
+      {"#", 1E30f, "% 1E+30"},
   };
   for (const Case& c : cases) {
     DigitField field = shape(c.field);
@@ -73,6 +83,34 @@ TEST(FormatFieldTest, PrintedTexts) {
           << "reference: " << c.field << " " << c.value;
     }
   }
+}
+
+// Every shape up to the widest field, with the values that print longest:
+// no text is longer than its field by more than the exponent form allows
+// (5 characters with two places or more before the point, 6 with one, 7
+// with none), the bound that the formatter's buffer is sized by.
+TEST(FormatFieldTest, LongestTextsStayWithinTheirBound) {
+  const float values[] = {std::numeric_limits<float>::max(), 1E30f, 99999.99f, 123456.7f, 1E7f, 9999999.0f, 1.0f,
+                          std::numeric_limits<float>::denorm_min()};
+  std::size_t longest = 0;
+  for (int before = 0; before <= kMaxFieldWidth; ++before) {
+    for (bool hasPoint : {false, true}) {
+      for (int decimals = 0; decimals <= (hasPoint ? kMaxFieldWidth : 0); ++decimals) {
+        DigitField field{before, hasPoint, decimals};
+        if (field.width() == 0 || field.width() > kMaxFieldWidth) continue;
+        int bound = field.width() + (before >= 2 ? 5 : 7 - before);
+        for (float magnitude : values) {
+          for (float value : {magnitude, -magnitude}) {
+            std::string text = formatField(field, value);
+            EXPECT_LE(static_cast<int>(text.size()), bound) << before << " " << hasPoint << " " << decimals << " "
+                                                           << value << ": " << text;
+            longest = std::max(longest, text.size());
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(longest, static_cast<std::size_t>(kMaxFieldWidth + 7));
 }
 
 }  // namespace

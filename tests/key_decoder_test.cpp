@@ -310,6 +310,99 @@ TEST(KeyDecoder, TerminalRepliesAreNoKeys) {
   }
 }
 
+// While the replies to the queries are due, whatever has the shape of a
+// reply is cut out whole, broken or in 8-bit controls, and the answer typed
+// behind it comes intact; once they are no longer due, the same bytes are
+// keys again, as typed.
+struct BrokenReply {
+  const char* what;
+  std::string bytes;
+  std::string reply;  // as taken, 7-bit; empty: as fed
+};
+
+const BrokenReply kBrokenReplies[] = {
+    {"colour with ESC", "\x1b]12;rgb:ff\x1b" "ff/ff\x1b\\", ""},
+    {"colour with a C1 byte", "\x1b]12;rgb:ff\x85" "ff/ff\a", ""},
+    {"colour with UTF-8", "\x1b]12;rgb:ff/ff/ff\xc3\xa9\a", ""},
+    {"colour with NUL", "\x1b]12;rgb:ff"s + '\0' + "ff/ff\a", ""},
+    {"colour with CAN", "\x1b]12;rgb:ff\x18" "ff/ff\x1b\\", ""},
+    {"colour longer than 64 bytes", "\x1b]12;rgb:" + std::string(80, 'f') + "\a", ""},
+    {"shape with a payload", "\x1bP1$r2 q\x1b[31m" + std::string(70, 'x') + "\x1b\\", ""},
+    {"attributes of 65 bytes and more", "\x1b[?" + std::string(90, '1') + ";2c", ""},
+    {"8-bit shape", "\x90" "1$r2 q\x9c", "\x1bP1$r2 q\x1b\\"},
+    {"8-bit colour", "\x9d" "12;rgb:ff/ff/ff\x9c", "\x1b]12;rgb:ff/ff/ff\x1b\\"},
+    {"8-bit colour ended by BEL", "\x9d" "12;rgb:ff/ff/ff\a", "\x1b]12;rgb:ff/ff/ff\a"},
+    {"8-bit secondary attributes", "\x9b>41;379;0c", "\x1b[>41;379;0c"},
+    {"8-bit primary attributes", "\x9b?64;1;2c", "\x1b[?64;1;2c"},
+    {"8-bit string terminator alone", "\x9c", "\x1b\\"},
+};
+
+std::vector<Key> decodeDue(const std::string& bytes, const std::vector<std::size_t>& sizes,
+                           bool due, std::vector<std::string>& replies) {
+  KeyDecoder decoder;
+  decoder.expectReplies(due);
+  std::vector<Key> keys;
+  auto take = [&] {
+    for (const Key& k : drain(decoder)) keys.push_back(k);
+    while (std::optional<std::string> reply = decoder.takeReply()) replies.push_back(*reply);
+  };
+  std::size_t at = 0;
+  for (std::size_t size : sizes) {
+    decoder.feed(std::string_view(bytes).substr(at, size));
+    at = std::min(bytes.size(), at + size);
+    take();
+  }
+  decoder.feed(std::string_view(bytes).substr(at));
+  take();
+  EXPECT_FALSE(decoder.incomplete());
+  return keys;
+}
+
+TEST(KeyDecoder, BrokenRepliesWhileDueAreNoKeys) {
+  const std::vector<Key> answer = {ch('1'), ch('4'), ch('.'), ch('2'), ch(13)};
+  for (const BrokenReply& c : kBrokenReplies) {
+    const std::string bytes = "1" + c.bytes + "4.2\r";
+    std::vector<std::vector<std::size_t>> splits = {{}, std::vector<std::size_t>(bytes.size(), 1)};
+    for (std::size_t split = 1; split < bytes.size(); ++split) splits.push_back({split});
+    for (const std::vector<std::size_t>& sizes : splits) {
+      std::vector<std::string> replies;
+      EXPECT_EQ(decodeDue(bytes, sizes, true, replies), answer) << c.what << ", " << sizes.size();
+      EXPECT_EQ(replies, std::vector<std::string>{c.reply.empty() ? c.bytes : c.reply})
+          << c.what << ", " << sizes.size();
+    }
+    std::vector<std::string> replies;
+    const std::vector<Key> later = decodeDue(c.bytes, {}, false, replies);
+    EXPECT_FALSE(later.empty()) << c.what;
+  }
+}
+
+// Keys dropped while replies are due: the replies among them are still
+// taken, and a reply cut in two by the drop comes whole afterwards.
+TEST(KeyDecoder, ClearWhileRepliesAreDueKeepsThem) {
+  KeyDecoder decoder;
+  decoder.expectReplies(true);
+  decoder.feed("ab\x1b[?6c" "cd\x1b]12;rgb:ff");
+  decoder.clear();
+  decoder.feed("ff/ff\ax");
+  EXPECT_EQ(drain(decoder), std::vector<Key>{ch('x')});
+  std::vector<std::string> replies;
+  while (std::optional<std::string> reply = decoder.takeReply()) replies.push_back(*reply);
+  EXPECT_EQ(replies, (std::vector<std::string>{"\x1b[?6c", "\x1b]12;rgb:ffff/ff\a"}));
+}
+
+// Once due, Alt+P and Alt+] typed then wait for a terminator; the time-out
+// after the replies are no longer due gives them back as the keys typed.
+TEST(KeyDecoder, AltPWhileRepliesAreDueIsAKeyOnceTheyAreNot) {
+  KeyDecoder decoder;
+  decoder.expectReplies(true);
+  decoder.feed("\x1bP4.2\r");
+  EXPECT_EQ(decoder.next(), std::nullopt);
+  EXPECT_TRUE(decoder.incomplete());
+  decoder.expectReplies(false);
+  EXPECT_EQ(decoder.next(), alt('P'));
+  EXPECT_EQ(drain(decoder), (std::vector<Key>{ch('4'), ch('.'), ch('2'), ch(13)}));
+}
+
 TEST(KeyDecoder, AllCasesInOneStream) {
   std::string bytes;
   std::vector<Key> keys;

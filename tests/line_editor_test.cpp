@@ -368,7 +368,7 @@ TEST_F(LineEditorTest, CursorShapeAtEachWait) {
     EXPECT_EQ(w.visible, expected[i].visible) << i;
     EXPECT_EQ(w.shape, expected[i].shape) << i;
   }
-  EXPECT_FALSE(screen.cursorVisible);
+  EXPECT_FALSE(screen.cursorVisible());
 }
 
 TEST_F(LineEditorTest, CtrlTShowsAndHidesTheKeyRow) {

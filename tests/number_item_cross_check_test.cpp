@@ -27,8 +27,8 @@ struct Expected {
 
 // The reference for a number written as sign, digit string with a point at
 // `pointAt` (digits before it) and exponent.
-Expected reference(bool negative, const std::string& digits, size_t pointAt, int exponent) {
-  size_t first = digits.find_first_not_of('0');
+Expected reference(bool negative, const std::string& digits, std::size_t pointAt, int exponent) {
+  std::size_t first = digits.find_first_not_of('0');
   if (first == std::string::npos) return {false, 0.0f};
   std::string kept = digits.substr(first, 18);
   long decimalExponent = static_cast<long>(pointAt) - static_cast<long>(first) -
@@ -53,7 +53,7 @@ std::string withBlanks(const std::string& text, std::mt19937_64& random) {
   return out;
 }
 
-void checkOne(bool negative, const std::string& digits, size_t pointAt, int exponent,
+void checkOne(bool negative, const std::string& digits, std::size_t pointAt, int exponent,
               std::mt19937_64& random) {
   std::string line = negative ? "-" : "";
   line += digits.substr(0, pointAt) + "." + digits.substr(pointAt);
@@ -66,7 +66,7 @@ void checkOne(bool negative, const std::string& digits, size_t pointAt, int expo
     EXPECT_EQ(item.outcome, NumberItem::Outcome::overflow) << line;
   } else {
     ASSERT_EQ(item.outcome, NumberItem::Outcome::value) << line;
-    EXPECT_EQ(std::bit_cast<uint32_t>(item.value), std::bit_cast<uint32_t>(expected.value))
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(item.value), std::bit_cast<std::uint32_t>(expected.value))
         << line;
   }
 }
@@ -90,7 +90,7 @@ TEST(NumberItemCrossCheck, RandomDecimals) {
   for (int i = 0; i < 20000; ++i) {
     std::string digits(1 + random() % 26, '0');
     for (char& c : digits) c = static_cast<char>('0' + random() % 10);
-    size_t pointAt = random() % (digits.size() + 1);
+    std::size_t pointAt = random() % (digits.size() + 1);
     int exponent = static_cast<int>(random() % 100) - 60;
     checkOne(random() % 2, digits, pointAt, exponent, random);
   }
@@ -104,7 +104,7 @@ TEST(NumberItemCrossCheck, NearHalfwayPoints) {
   if (!longDoubleHas64BitSignificand()) GTEST_SKIP() << "needs the x87 long double";
   std::mt19937_64 random(77);
   for (int i = 0; i < 60000; ++i) {
-    uint32_t bits = static_cast<uint32_t>(random() % 0x7f7fffffu);
+    std::uint32_t bits = static_cast<std::uint32_t>(random() % 0x7f7fffffu);
     float low = std::bit_cast<float>(bits);
     double halfway = (static_cast<double>(low) + std::nextafter(low, INFINITY)) / 2;
     long double doubleStep = std::nextafter(halfway, INFINITY) - halfway;

@@ -113,7 +113,7 @@ TEST(RunProgramTest, EndingsOverTheFourStreamCombinations) {
       if (c.ending == Ending::breakKey) {
         EXPECT_GE(run.keyboard.discards(), 1);
       }
-      EXPECT_TRUE(run.screen.cursorVisible);
+      EXPECT_TRUE(run.screen.cursorVisible());
     }
   }
 }
@@ -139,7 +139,7 @@ TEST(RunProgramTest, SignalDuringTheKeyPause) {
     EXPECT_EQ(run.outcome.exitStatus, c.exitStatus);
     EXPECT_NE(run.shown().find(kHitAnyKey), std::string::npos) << run.shown();
     EXPECT_EQ(run.keyboard.keysLeft(), 1);  // the pause never got its key
-    EXPECT_TRUE(run.screen.cursorVisible);
+    EXPECT_TRUE(run.screen.cursorVisible());
   }
 }
 

@@ -67,8 +67,8 @@ class ScriptedKeyboard : public Keyboard {
   Key waitKey() override {
     dropPauses();
     if (screen_) {
-      waits_.push_back({screen_->cursorRow, screen_->cursorColumn, screen_->cursorVisible,
-                        screen_->cursorShape});
+      waits_.push_back({screen_->cursorRow(), screen_->cursorColumn(), screen_->cursorVisible(),
+                        screen_->cursorShape()});
     }
     if (script_.empty()) return Key::endOfInput();
     Key key = script_.front().key;

@@ -2,13 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
-#include <random>
 #include <string>
+#include <utility>
 
 #include "console/console.h"
-#include "platform/protocol/cp437.h"
 #include "fuzz/vt_screen.h"
 #include "platform/protocol/escape_sequences.h"
 #include "platform/protocol/terminal_modes.h"
@@ -30,10 +28,9 @@ struct Rendered {
     return bytes;
   }
   void showCursorAt(int row, int column, CursorShape shape = CursorShape::normal) {
-    screen.cursorRow = row;
-    screen.cursorColumn = column;
-    screen.cursorVisible = true;
-    screen.cursorShape = shape;
+    screen.setCursor(row, column);
+    screen.setCursorVisible(true);
+    screen.setCursorShape(shape);
   }
   void put(int row, int column, std::string_view text) {
     for (char c : text) screen.put(row, column++, static_cast<std::uint8_t>(c));
@@ -85,8 +82,9 @@ TEST(TerminalRendererTest, TypingACharacterAtTheCursorIsOneByte) {
   r.showCursorAt(5, 27);
   r.present();
   for (char c : std::string("14.2")) {
-    r.put(5, r.screen.cursorColumn, std::string(1, c));
-    ++r.screen.cursorColumn;
+    CursorPosition at = r.screen.cursor();
+    r.put(at.row, at.column, std::string(1, c));
+    r.screen.setCursor(at.row, at.column + 1);
     EXPECT_EQ(r.present(), std::string(1, c));
   }
 }
@@ -186,7 +184,7 @@ TEST(TerminalRendererTest, BlanksUseTheErasesOfTheTerminal) {
   for (const Case& c : cases) {
     Rendered r;
     for (int row : c.filledRows) r.put(row, 1, "a row of text long enough to be erased");
-    r.screen.cursorRow = 1;
+    r.screen.setCursor(1, r.screen.cursorColumn());
     r.present();
     r.screen.blank(c.top, c.bottom);
     std::string bytes = r.present();
@@ -230,47 +228,38 @@ TEST(TerminalRendererTest, ABlankedEndOfARowIsOneEraseToTheEnd) {
   }
 }
 
-TEST(TerminalRendererTest, BellsComeAfterThePicture) {
+// The bells rung since the last present sound once, after the picture.
+TEST(TerminalRendererTest, BellsComeAfterThePictureOnce) {
   Rendered r;
   r.put(2, 1, "x");
   r.screen.ringBell();
   r.screen.ringBell();
-  EXPECT_EQ(r.present(), "\x1b[2Hx\a\a");
+  EXPECT_EQ(r.present(), "\x1b[2Hx\a");
   EXPECT_EQ(r.present(), "");
+  r.screen.ringBell();
+  EXPECT_EQ(r.present(), "\a");
 }
 
-// A paste far over the line's limit rings a bell per dropped batch: every
-// one reaches the terminal, in writes of a bounded size.
-TEST(TerminalRendererTest, ManyBellsInBoundedWrites) {
-  struct LargestWrite : ByteSink {
-    void write(std::string_view bytes) override {
-      largest = std::max(largest, bytes.size());
-      text.append(bytes);
-    }
-    std::size_t largest = 0;
-    std::string text;
-  } out;
-  Screen screen;
-  TerminalRenderer renderer(out);
-  renderer.present(screen);
-  out.text.clear();
-  for (int i = 0; i < 100000; ++i) screen.ringBell();
-  renderer.present(screen);
-  EXPECT_EQ(out.text, std::string(100000, '\a'));
-  EXPECT_LE(out.largest, 4096u);
+// A paste far over the line's limit rings a bell per dropped batch, far
+// faster than the terminal is brought up to date: it sounds one.
+TEST(TerminalRendererTest, ABellFloodSoundsOnce) {
+  Rendered r;
+  r.present();
+  for (int i = 0; i < 100000; ++i) r.screen.ringBell();
+  EXPECT_EQ(r.present(), "\a");
 }
 
 TEST(TerminalRendererTest, CursorVisibilityAndShapeOnlyWhenChanged) {
   Rendered r;
   r.showCursorAt(1, 1);
   EXPECT_EQ(r.present(), "\x1b[H\x1b[4 q\x1b[?25h");
-  r.screen.cursorShape = CursorShape::insert;
+  r.screen.setCursorShape(CursorShape::insert);
   EXPECT_EQ(r.present(), "\x1b[2 q");
-  r.screen.cursorVisible = false;
+  r.screen.setCursorVisible(false);
   EXPECT_EQ(r.present(), "\x1b[?25l");
-  r.screen.cursorVisible = true;
+  r.screen.setCursorVisible(true);
   EXPECT_EQ(r.present(), "\x1b[?25h");
-  r.screen.cursorShape = CursorShape::normal;
+  r.screen.setCursorShape(CursorShape::normal);
   EXPECT_EQ(r.present(), "\x1b[4 q");
 }
 
@@ -519,7 +508,7 @@ TEST(TerminalRendererTest, LastPictureInTheTerminalsOwnColours) {
     r.present();
     LastPicture last = lastPicture(r.screen, r.renderer);
     EXPECT_EQ(last.before, c.bytes);
-    EXPECT_TRUE(r.screen.keyRowShown);
+    EXPECT_TRUE(r.screen.keyRowShown());
   }
   // On a terminal of fewer rows, the rows it shows.
   Rendered small(3, 80);

@@ -45,6 +45,8 @@ const Answers kAnswers[] = {
     {"colour with control bytes", {"\x1b]12;red\x1b[31m\a"}, false, "\x1b[0 q", "\x1b]112\x1b\\"},
     {"colour query echoed", {"\x1b]12;?\a"}, false, "\x1b[0 q", "\x1b]112\x1b\\"},
     {"screen's number among others", {"\x1b[>1;83;0c"}, false, "\x1b[0 q", "\x1b]112\x1b\\"},
+    {"cut off before the terminator", {"\x1bP1$r", "\x1b]12;rgb:ff/ff/ff", "\x1b]12;"}, false,
+     "\x1b[0 q", "\x1b]112\x1b\\"},
 };
 
 TEST(TerminalReplies, WhatEachTerminalsAnswersTells) {

@@ -18,6 +18,13 @@ namespace {
 constexpr std::size_t kBufferSize = 16384;
 // A terminal takes at least this much once poll calls it writable.
 constexpr std::size_t kBoundedPiece = 256;
+// A write blocked this long has the keyboard watched for a break; it looks
+// every kBreakLookMs.
+constexpr long long kBlockedMs = 1000;
+constexpr int kBreakLookMs = 50;
+// What a sink given up after a break still writes: what the device takes at
+// once.
+constexpr int kGivenUpMs = 100;
 
 void throwIfEnding() {
   if (int signal = signals::ending()) throw SignalEnding{signal};
@@ -32,16 +39,32 @@ void FdSink::write(std::string_view bytes) {
 }
 
 void FdSink::flush() {
+  if (givenUp_) {
+    flushWithin(kGivenUpMs);
+    return;
+  }
   auto actOnSignals = [this] {
     throwIfEnding();
     if (whileWaiting_) whileWaiting_();
   };
+  long long blockedSince = monotonicMs();
   while (sent_ < held_.size()) {
-    waitFor(fd_, POLLOUT, -1, actOnSignals);
+    if (waitFor(fd_, POLLOUT, breakTyped_ ? kBreakLookMs : -1, actOnSignals) == 0) {
+      if (monotonicMs() - blockedSince >= kBlockedMs && breakTyped_()) {
+        // A terminal may read again and show the ending; a second break
+        // while it still takes nothing gives it up too.
+        givenUp_ = device_ == Device::stream || brokenOnce_;
+        brokenOnce_ = true;
+        discard();
+        throw BreakRequest{};
+      }
+      continue;
+    }
     if (sent_ >= held_.size()) break;  // discarded meanwhile
     ssize_t n = ::write(fd_, held_.data() + sent_, held_.size() - sent_);
     if (n >= 0) {
       sent_ += static_cast<std::size_t>(n);
+      blockedSince = monotonicMs();
       continue;
     }
     int error = errno;

@@ -34,6 +34,12 @@ class FdSink : public ByteSink {
   // signal in that wait, so that a stop can act while the device takes
   // nothing. What is held stays held unless `act` discards it.
   void whileWaiting(std::function<void()> act) { whileWaiting_ = std::move(act); }
+  // Once a flush has been blocked for about a second, `breakTyped` is asked
+  // every little while whether a break key was typed. If so what the sink
+  // holds is dropped and the flush throws BreakRequest. A stream is then
+  // given up: from then on the sink writes only what it takes at once. A
+  // terminal is given up so at the second such break.
+  void watchForBreak(std::function<bool()> breakTyped) { breakTyped_ = std::move(breakTyped); }
 
   int fd() const { return fd_; }
 
@@ -43,6 +49,9 @@ class FdSink : public ByteSink {
   std::string held_;
   std::size_t sent_ = 0;  // of held_, written already
   std::function<void()> whileWaiting_;
+  std::function<bool()> breakTyped_;
+  bool givenUp_ = false;
+  bool brokenOnce_ = false;
 };
 
 // How long the last output of a run, and the terminal's settings put back,

@@ -70,13 +70,11 @@ Key FileKeyboard::waitKey() {
   return Key::endOfInput();
 }
 
-bool FileKeyboard::keyWaiting() {
-  while (fill(false)) {
-    if (held_[next_] != '\n' || !afterCarriageReturn_) return true;
-    takeByte();
-  }
-  return ended_;
-}
+// A file always has a key waiting: its next byte, or its end. A pipe or a
+// device answers as a file of the same bytes would, however late its writer
+// sends them, so that the run never depends on the writer's timing; the wait
+// for the byte, if any, is the next key wait's.
+bool FileKeyboard::keyWaiting() { return true; }
 
 void FileKeyboard::discardKeys() {
   held_.clear();

@@ -2,7 +2,8 @@
 // it stands, except that a line feed ends the line like a carriage return
 // and a carriage return with a line feed right behind it is one line end.
 // The end of the input is Key::endOfInput, for good; a read error ends the
-// run with InputFailure.
+// run with InputFailure. A pipe is read as a file of the same bytes would be,
+// whatever its writer's timing.
 #pragma once
 
 #include <optional>
@@ -19,7 +20,9 @@ class FileKeyboard : public Keyboard {
 
   Key waitKey() override;
   bool keyWaiting() override;
-  // Drops the bytes read already and not yet taken; nothing more is read.
+  // Drops the bytes that were read from the input and not yet taken as keys.
+  // Nothing is read to find more: what the input still holds beyond them
+  // stays there, to be read as keys later.
   void discardKeys() override;
   void shortPause() override;
 

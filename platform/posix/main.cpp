@@ -68,7 +68,11 @@ int main() {
 
   std::unique_ptr<Keyboard> keyboard;
   if (inputIsConsole) {
-    keyboard = std::make_unique<TerminalKeyboard>(STDIN_FILENO, session);
+    auto terminalKeyboard = std::make_unique<TerminalKeyboard>(STDIN_FILENO, session);
+    TerminalKeyboard* keys = terminalKeyboard.get();
+    session.awaitRepliesBy([keys] { keys->awaitReplies(); });
+    session.watchForBreak([keys] { return keys->breakWaiting(); });
+    keyboard = std::move(terminalKeyboard);
   } else {
     keyboard = std::make_unique<FileKeyboard>(STDIN_FILENO, session);
   }

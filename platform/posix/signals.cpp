@@ -17,6 +17,7 @@ volatile sig_atomic_t endingSignal = 0;
 volatile sig_atomic_t stopRequested = 0;
 volatile sig_atomic_t continued = 0;
 volatile sig_atomic_t resized = 0;
+volatile sig_atomic_t backgroundRead = 0;
 int wakePipe[2] = {-1, -1};
 
 // Signals whose default action ends the process and that torvex lets end the
@@ -46,6 +47,7 @@ void note(int signal) {
     case SIGTSTP: stopRequested = 1; break;
     case SIGCONT: continued = 1; break;
     case SIGWINCH: resized = 1; break;
+    case SIGTTIN: backgroundRead = 1; break;
     default:
       if (endingSignal == 0) endingSignal = signal;
   }
@@ -105,6 +107,7 @@ void install() {
   handle(SIGTSTP, note);
   handle(SIGCONT, note);
   handle(SIGWINCH, note);
+  handle(SIGTTIN, note);
   handle(SIGPIPE, SIG_IGN);
 }
 
@@ -120,11 +123,18 @@ int ending() { return endingSignal; }
 bool takeStop() { return take(stopRequested); }
 bool takeContinue() { return take(continued); }
 bool takeResize() { return take(resized); }
+bool takeBackgroundRead() { return take(backgroundRead); }
 
 void stopProcess() {
   handle(SIGTSTP, SIG_DFL);
   raise(SIGTSTP);
   handle(SIGTSTP, note);
+}
+
+void stopInBackground() {
+  handle(SIGTTIN, SIG_DFL);
+  raise(SIGTTIN);
+  handle(SIGTTIN, note);
 }
 
 void endBy(int signal) {

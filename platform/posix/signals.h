@@ -6,7 +6,8 @@ namespace torvex::signals {
 
 // Handlers, all without SA_RESTART, for every signal whose default action
 // ends the process (SIGTERM, SIGHUP, SIGINT, SIGUSR1, SIGALRM, the real-time
-// signals and the like: ending the run), for SIGTSTP, SIGCONT and SIGWINCH;
+// signals and the like: ending the run), for SIGTSTP, SIGCONT, SIGWINCH and
+// SIGTTIN (so that a read from the background fails instead of stopping);
 // SIGPIPE ignored. Crash signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT,
 // SIGSYS, SIGTRAP) put the terminal back in their handler, on a stack of
 // their own, and end the process as the signal does.
@@ -22,9 +23,15 @@ int ending();
 bool takeStop();
 bool takeContinue();
 bool takeResize();
+// A read of the terminal from the background was refused (SIGTTIN).
+bool takeBackgroundRead();
 
 // Stops the process as SIGTSTP would; returns once it is continued.
 void stopProcess();
+// Stops the process as a background job that reads the terminal is stopped
+// (SIGTTIN); returns once it is continued. A process group without a shell
+// to continue it (an orphaned one) is not stopped: it returns at once.
+void stopInBackground();
 // Ends the process as `signal` would, whatever torvex did with it.
 [[noreturn]] void endBy(int signal);
 

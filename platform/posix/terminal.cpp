@@ -1,5 +1,6 @@
 #include "platform/posix/terminal.h"
 
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,6 +34,11 @@ bool linuxConsoleOn(int fd) {
 #endif
 }
 
+bool readable(int fd) {
+  int flags = fcntl(fd, F_GETFL);
+  return flags != -1 && (flags & O_ACCMODE) != O_WRONLY;
+}
+
 bool sameDevice(int a, int b) {
   struct stat first {}, second {};
   return fstat(a, &first) == 0 && fstat(b, &second) == 0 && first.st_rdev == second.st_rdev;
@@ -44,6 +50,20 @@ Terminal::Terminal(int keyboardFd, int displayFd)
     : keyboardFd_(keyboardFd), displayFd_(displayFd), modes_(linuxConsoleOn(displayFd)) {
   prepareCrashRestore();
 }
+
+namespace {
+
+// A terminal that is not the controlling one, or one without a foreground
+// group, has nobody else to give way to: it counts as ours.
+bool ourGroupHas(int fd) {
+  if (fd < 0) return true;
+  pid_t group = tcgetpgrp(fd);
+  return group <= 0 || group == getpgrp();
+}
+
+}  // namespace
+
+bool Terminal::inForeground() const { return ourGroupHas(keyboardFd_) && ourGroupHas(displayFd_); }
 
 // A picture too long for the crash's bytes is left as it stands.
 void Terminal::prepareCrashRestore() {
@@ -58,7 +78,8 @@ void Terminal::prepareCrashRestore(LastPicture last) {
 }
 
 bool Terminal::answersReachKeyboard() const {
-  return keyboardFd_ >= 0 && displayFd_ >= 0 && !modes_.linuxConsole() && sameDevice(keyboardFd_, displayFd_);
+  return keyboardFd_ >= 0 && displayFd_ >= 0 && !modes_.linuxConsole() && readable(keyboardFd_) &&
+         sameDevice(keyboardFd_, displayFd_);
 }
 
 void Terminal::enterRawMode() {
@@ -71,6 +92,8 @@ void Terminal::enterRawMode() {
     savedValid_ = true;
     crash_restore::prepareSettings(keyboardFd_, saved_);
   }
+  // Bytes already waiting were typed under the settings found.
+  const bool enterWasLineFeed = (settings.c_iflag & ICRNL) && !(settings.c_iflag & IGNCR);
   settings.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
   settings.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   settings.c_cflag &= ~(CSIZE | PARENB);
@@ -79,6 +102,9 @@ void Terminal::enterRawMode() {
   settings.c_cc[VTIME] = 0;
   tcsetattr(keyboardFd_, TCSANOW, &settings);
   raw_ = true;
+  int waiting = 0;
+  if (enterWasLineFeed && ioctl(keyboardFd_, FIONREAD, &waiting) == 0 && waiting > 0)
+    typedBefore_ += static_cast<std::size_t>(waiting);
 }
 
 void Terminal::restore(const LastPicture& last, int giveUpMs) {

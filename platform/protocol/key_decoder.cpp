@@ -21,17 +21,29 @@ constexpr unsigned char kStringTerminator = '\\';
 constexpr unsigned char kBellByte = code::kCtrlG;
 // The Backspace key of a terminal sends DEL; on a PC it is code 8.
 constexpr unsigned char kTerminalBackspace = 0x7F;
+// The same introducers and terminator as single bytes, as a terminal that
+// uses 8-bit controls sends them in its replies.
+constexpr unsigned char kC1Dcs = 0x90;
+constexpr unsigned char kC1Csi = 0x9B;
+constexpr unsigned char kC1StringTerminator = 0x9C;
+constexpr unsigned char kC1Osc = 0x9D;
+// While replies are due, what has the shape of one is taken whole up to its
+// end, but never more than this many bytes.
+constexpr std::size_t kLongestReply = 1024;
 // A control sequence still without its final byte after this many bytes is
 // cut there and taken as an unknown key, so that a stream of parameter bytes
 // cannot grow the held bytes without end.
 constexpr std::size_t kLongestSequence = 64;
 
-// One decoding step at the front of the held bytes: either a key made of the
-// first `length` bytes, or the news that those bytes could still grow.
+// The outcome of decoding the bytes at the front of what is held: either the
+// first `length` bytes are one key (or one reply of the terminal), or they
+// could be the start of a longer sequence and the decoder needs more bytes
+// to tell (`needMore`).
 //
-// Every step is taken either while more bytes may still come, or with
-// `timedOut` set: no byte came within the wait, so the held bytes are taken
-// as they stand.
+// A step is decoded in one of two situations: more bytes may still come, so
+// an incomplete sequence waits for them; or, with `timedOut` set, none came
+// within the wait, and the held bytes are taken as the keys they are on
+// their own (a lone Escape is the Esc key).
 struct Step {
   bool needMore = false;
   std::size_t length = 0;
@@ -368,6 +380,72 @@ Step decodeControlString(std::string_view bytes, bool timedOut) {
   return more();
 }
 
+// While replies are due: a DCS or OSC string from `bodyStart` up to its
+// terminator (BEL, ESC \ or the single-byte ST), whatever it holds on the
+// way (a broken reply, say); at the bound what is held is dropped as it
+// stands.
+Step dueString(std::string_view bytes, std::size_t bodyStart, bool timedOut) {
+  const std::size_t limit = std::min(bytes.size(), kLongestReply);
+  for (std::size_t i = bodyStart; i < limit; ++i) {
+    const unsigned char c = byteAt(bytes, i);
+    if (c == kBellByte || c == kC1StringTerminator) return reply(i + 1);
+    if (c != kEscape) continue;
+    if (i + 1 == bytes.size()) return timedOut ? reply(i + 1) : more();
+    if (byteAt(bytes, i + 1) == kStringTerminator) return reply(i + 2);
+  }
+  if (limit == kLongestReply || timedOut) return reply(limit);
+  return more();
+}
+
+// While replies are due: a control sequence from `parametersStart` through
+// its final byte, however long. A byte that belongs to no sequence ends it
+// there and is decoded afresh.
+Step dueSequence(std::string_view bytes, std::size_t parametersStart, bool timedOut) {
+  const std::size_t limit = std::min(bytes.size(), kLongestReply);
+  std::size_t i = parametersStart;
+  while (i < limit && (isParameter(byteAt(bytes, i)) || isIntermediate(byteAt(bytes, i)))) ++i;
+  if (i == kLongestReply) return reply(i);
+  if (i == bytes.size()) return timedOut ? reply(i) : more();
+  return reply(isFinalByte(byteAt(bytes, i)) ? i + 1 : i);
+}
+
+// What has the shape of a reply while replies are due: DCS and OSC strings,
+// control sequences with a private marker, and all of them with 8-bit
+// introducers; a single-byte ST alone. None of it is a key.
+std::optional<Step> decodeDueReply(std::string_view bytes, bool timedOut) {
+  const unsigned char c = byteAt(bytes, 0);
+  if (c == kC1Dcs || c == kC1Osc) return dueString(bytes, 1, timedOut);
+  if (c == kC1Csi) return dueSequence(bytes, 1, timedOut);
+  if (c == kC1StringTerminator) return reply(1);
+  if (c != kEscape || bytes.size() < 2) return std::nullopt;
+  const unsigned char introducer = byteAt(bytes, 1);
+  if (introducer == kDcsIntroducer || introducer == kOscIntroducer) return dueString(bytes, 2, timedOut);
+  if (introducer == kCsiIntroducer && bytes.size() > 2 && isReport(bytes)) return dueSequence(bytes, 3, timedOut);
+  return std::nullopt;
+}
+
+// A reply with 8-bit introducer or terminator, written with their 7-bit
+// forms, as every other reply is.
+std::string sevenBitReply(std::string_view bytes) {
+  std::string reply;
+  switch (byteAt(bytes, 0)) {
+    case kC1Dcs: reply = "\x1bP"; break;
+    case kC1Csi: reply = "\x1b["; break;
+    case kC1Osc: reply = "\x1b]"; break;
+    case kC1StringTerminator: return "\x1b\\";
+    default: return std::string(bytes);
+  }
+  bytes.remove_prefix(1);
+  if (!bytes.empty() && byteAt(bytes, bytes.size() - 1) == kC1StringTerminator) {
+    bytes.remove_suffix(1);
+    reply.append(bytes);
+    reply += "\x1b\\";
+  } else {
+    reply.append(bytes);
+  }
+  return reply;
+}
+
 bool startsSequence(std::string_view bytes) {
   return bytes.size() >= 2 && byteAt(bytes, 0) == kEscape &&
          (byteAt(bytes, 1) == kCsiIntroducer || byteAt(bytes, 1) == kSs3Introducer);
@@ -410,6 +488,13 @@ Step decodeAt(std::string_view bytes, bool timedOut) {
   return decodeUtf8(bytes, timedOut);
 }
 
+Step decodeFront(std::string_view bytes, bool timedOut, bool repliesDue) {
+  if (repliesDue) {
+    if (std::optional<Step> step = decodeDueReply(bytes, timedOut)) return *step;
+  }
+  return decodeAt(bytes, timedOut);
+}
+
 }  // namespace
 
 std::size_t KeyDecoder::feed(std::string_view bytes) {
@@ -433,11 +518,11 @@ std::optional<Key> KeyDecoder::next() {
   for (;;) {
     const std::string_view bytes = unread();
     if (bytes.empty()) return std::nullopt;
-    const Step step = decodeAt(bytes, false);
+    const Step step = decodeFront(bytes, false, repliesDue_);
     if (step.needMore) return std::nullopt;
     start_ += step.length;
     if (!step.reply) return step.key;
-    replies_.emplace_back(bytes.substr(0, step.length));
+    replies_.push_back(sevenBitReply(bytes.substr(0, step.length)));
   }
 }
 
@@ -451,7 +536,7 @@ std::optional<std::string> KeyDecoder::takeReply() {
 bool KeyDecoder::incomplete() const {
   std::string_view bytes = unread();
   while (!bytes.empty()) {
-    const Step step = decodeAt(bytes, false);
+    const Step step = decodeFront(bytes, false, repliesDue_);
     if (step.needMore) return true;
     bytes.remove_prefix(step.length);
   }
@@ -461,8 +546,8 @@ bool KeyDecoder::incomplete() const {
 void KeyDecoder::timeOut() {
   std::string_view bytes = unread();
   while (!bytes.empty()) {
-    const Step step = decodeAt(bytes, true);
-    if (step.reply) replies_.emplace_back(bytes.substr(0, step.length));
+    const Step step = decodeFront(bytes, true, repliesDue_);
+    if (step.reply) replies_.push_back(sevenBitReply(bytes.substr(0, step.length)));
     else ready_.push_back(step.key);
     bytes.remove_prefix(step.length);
   }
@@ -471,9 +556,20 @@ void KeyDecoder::timeOut() {
 }
 
 void KeyDecoder::clear() {
-  held_.clear();
-  start_ = 0;
   ready_.clear();
+  std::string_view bytes = unread();
+  while (!bytes.empty()) {
+    const Step step = decodeFront(bytes, false, repliesDue_);
+    if (step.needMore) break;
+    if (step.reply) replies_.push_back(sevenBitReply(bytes.substr(0, step.length)));
+    bytes.remove_prefix(step.length);
+  }
+  // The start of a reply still due stays: the rest of it is on its way.
+  const bool replyStarts =
+      repliesDue_ && !bytes.empty() && decodeDueReply(bytes, false).has_value();
+  held_ = replyStarts ? std::string(bytes) : std::string();
+  held_.reserve(kCapacity);
+  start_ = 0;
 }
 
 }  // namespace torvex

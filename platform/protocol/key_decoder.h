@@ -31,7 +31,8 @@ class KeyDecoder {
   // The next complete key, if one is held. Replies met on the way are kept
   // for takeReply.
   std::optional<Key> next();
-  // The next reply of the terminal (its bytes, introducer to terminator).
+  // The next reply of the terminal (its bytes, introducer to terminator,
+  // both in their 7-bit forms).
   std::optional<std::string> takeReply();
   // True when the bytes held could still be the start of a longer sequence
   // (a lone Escape, say): the reader waits a short time for more.
@@ -40,8 +41,14 @@ class KeyDecoder {
   // (a lone Escape becomes the Esc key, a reply cut short keys).
   // Afterwards nothing is held back.
   void timeOut();
-  // Forget every key held (replies found stay).
+  // Forget every key held (replies found stay, and while replies are due,
+  // the start of one that is still coming).
   void clear();
+  // Whether the terminal's replies to queries are still due. Meanwhile
+  // whatever has the shape of a reply (DCS and OSC strings, control
+  // sequences with a private marker, their 8-bit forms) is cut out whole up
+  // to its end, even when broken; later the same bytes are keys, as typed.
+  void expectReplies(bool due) { repliesDue_ = due; }
 
  private:
   std::string_view unread() const;
@@ -50,6 +57,7 @@ class KeyDecoder {
   std::size_t start_ = 0;
   std::deque<Key> ready_;  // keys decoded by timeOut, taken before held_
   std::deque<std::string> replies_;
+  bool repliesDue_ = false;
 };
 
 }  // namespace torvex

@@ -47,7 +47,7 @@ int TerminalModes::replyWaitMs(long long nowMs) const {
 
 LastPicture lastPicture(const Screen& screen, const TerminalRenderer& renderer) {
   Screen left = screen;
-  if (left.keyRowShown) left.blank(kRows, kRows);
+  if (left.keyRowShown()) left.blank(kRows, kRows);
   return {renderer.shownCursor(screen), renderer.pictureInOwnColours(left), renderer.cursorColourSet()};
 }
 

@@ -63,20 +63,20 @@ void TerminalRenderer::redrawAll(Screen& screen) {
 // rows above leave the terminal as the report scrolls, as on a teletype.
 // Such a shifted picture is drawn by its differences alone.
 void TerminalRenderer::present(Screen& screen) {
-  int offset = std::max(0, screen.cursorRow - shownRows_);
+  int offset = std::max(0, screen.cursorRow() - shownRows_);
   if (offset != rowsAbove_) {
     rowsAbove_ = offset;
     shownCellsKnown_ = false;
   }
   bool replay = shownCellsKnown_ && rowsAbove_ == 0;
   if (!shownCellsKnown_) startOver();
-  if (!screen.cursorVisible && cursorVisible_ != State::off) {
+  if (!screen.cursorVisible() && cursorVisible_ != State::off) {
     emit(sequence::kCursorHidden.set);
     cursorVisible_ = State::off;
   }
   if (replay) replayBandChanges(screen);
   drawDifferences(screen);
-  if (screen.cursorVisible) placeCursor(screen);
+  if (screen.cursorVisible()) placeCursor(screen);
   unsigned bells = screen.bells();
   screen.forgetChanges();
   if (!unsent_.empty()) {
@@ -87,20 +87,15 @@ void TerminalRenderer::present(Screen& screen) {
   writeBells(bells);
 }
 
-// However many bells a long paste rang, they go out in pieces of a fixed
-// size, so that their bytes are never all in memory at once.
+// However many bells rang since the terminal was last brought up to date
+// (a long paste rings one per dropped batch), the terminal sounds one.
 void TerminalRenderer::writeBells(unsigned count) {
-  static const std::string kPiece(256, sequence::kBell);
-  while (count > 0) {
-    unsigned piece = std::min<unsigned>(count, kPiece.size());
-    terminal_.write(std::string_view(kPiece).substr(0, piece));
-    count -= piece;
-  }
+  if (count > 0) terminal_.write(std::string_view(&sequence::kBell, 1));
 }
 
 CursorPosition TerminalRenderer::shownCursor(const Screen& screen) const {
-  int row = std::clamp(screen.cursorRow - rowsAbove_, 1, shownRows_);
-  int column = std::clamp(screen.cursorColumn, 1, shownColumns_);
+  int row = std::clamp(screen.cursorRow() - rowsAbove_, 1, shownRows_);
+  int column = std::clamp(screen.cursorColumn(), 1, shownColumns_);
   return {row, column};
 }
 
@@ -436,7 +431,7 @@ std::string TerminalRenderer::rewrite(int row, int from, int to) const {
 void TerminalRenderer::placeCursor(const Screen& screen) {
   CursorPosition shown = shownCursor(screen);
   moveTo(shown.row, shown.column);
-  State block = screen.cursorShape == CursorShape::insert ? State::on : State::off;
+  State block = screen.cursorShape() == CursorShape::insert ? State::on : State::off;
   if (blockCursor_ != block) {
     emit(block == State::on ? sequence::kCursorBlock : sequence::kCursorUnderline);
     blockCursor_ = block;

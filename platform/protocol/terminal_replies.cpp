@@ -16,7 +16,8 @@ bool startsWith(std::string_view text, std::string_view start) {
   return text.substr(0, start.size()) == start;
 }
 
-// The reply without its string terminator (ST or BEL).
+// The reply without its string terminator (ST or BEL); empty for a reply
+// cut off before one.
 std::string_view withoutTerminator(std::string_view reply) {
   if (reply.ends_with("\x1b\\")) return reply.substr(0, reply.size() - 2);
   if (reply.ends_with('\a')) return reply.substr(0, reply.size() - 1);
@@ -63,12 +64,12 @@ bool TerminalReplies::take(std::string_view reply) {
     gnuScreen_ = gnuScreen_ || screen;
     kitty_ = kitty_ || kitty;
     return found;
-  } else if (startsWith(reply, "\x1bP1$r")) {
+  } else if (startsWith(reply, "\x1bP1$r") && withoutTerminator(reply).size() >= 5) {
     std::string_view setting = withoutTerminator(reply).substr(5);
     std::optional<int> style = leadingNumber(setting);
     if (style && *style <= 99 && setting.substr(std::to_string(*style).size()) == " q")
       cursorStyle_ = style;
-  } else if (startsWith(reply, "\x1b]12;")) {
+  } else if (startsWith(reply, "\x1b]12;") && withoutTerminator(reply).size() >= 5) {
     std::string_view colour = withoutTerminator(reply).substr(5);
     if (plainColour(colour) && colour != "?") cursorColour_ = std::string(colour);
   }

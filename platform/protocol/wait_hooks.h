@@ -1,6 +1,7 @@
 // What a keyboard asks of the rest of the platform around its waits.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace torvex {
@@ -18,6 +19,10 @@ class WaitHooks {
   // How many milliseconds more the terminal's replies are awaited (0: none).
   // Meanwhile bytes that may begin a reply wait for the rest of it.
   virtual int replyWaitMs() { return 0; }
+  // How many of the bytes the terminal holds unread, from the first, were
+  // typed before torvex took the terminal, under settings that turned Enter
+  // into a line feed; each count is given once.
+  virtual std::size_t takeTypedBefore() { return 0; }
 };
 
 }  // namespace torvex

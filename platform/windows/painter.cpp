@@ -73,13 +73,13 @@ void BufferPainter::draw(const Screen& screen, int lastRow) {
 void BufferPainter::placeCursor(const Screen& screen) {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!GetConsoleScreenBufferInfo(output_, &info)) return;
-  const int row = std::clamp(screen.cursorRow, 1, size_.rows);
-  const int column = std::clamp(screen.cursorColumn, 1, std::min(kColumns, size_.columns));
+  const int row = std::clamp(screen.cursorRow(), 1, size_.rows);
+  const int column = std::clamp(screen.cursorColumn(), 1, std::min(kColumns, size_.columns));
   SetConsoleCursorPosition(output_, COORD{static_cast<SHORT>(info.srWindow.Left + column - 1),
                                           static_cast<SHORT>(info.srWindow.Top + row - 1)});
   const CONSOLE_CURSOR_INFO cursor{
-      screen.cursorShape == CursorShape::insert ? kInsertCursorSize : kNormalCursorSize,
-      screen.cursorVisible ? TRUE : FALSE};
+      screen.cursorShape() == CursorShape::insert ? kInsertCursorSize : kNormalCursorSize,
+      screen.cursorVisible() ? TRUE : FALSE};
   SetConsoleCursorInfo(output_, &cursor);
 }
 
@@ -92,10 +92,10 @@ void BufferPainter::present(Screen& screen) {
 
 void BufferPainter::end(const Screen& screen) {
   Screen last = screen;
-  if (last.keyRowShown) last.blank(kRows, kRows);
+  if (last.keyRowShown()) last.blank(kRows, kRows);
   draw(last, kRows);
-  last.cursorVisible = true;
-  last.cursorShape = CursorShape::normal;
+  last.setCursorVisible(true);
+  last.setCursorShape(CursorShape::normal);
   placeCursor(last);
 }
 

@@ -106,7 +106,7 @@ TEST_P(Rejections, ShowTheirRowsAndAskAgain) {
   PtySession s;
   const std::string_view prompts[] = {kFrequencyPrompt, kDiameterPrompt, kConductorPrompt,
                                       kLossPrompt, kPowerPrompt};
-  for (size_t i = 0; i < c.before.size(); ++i) ASSERT_TRUE(answer(s, prompts[i], c.before[i]));
+  for (std::size_t i = 0; i < c.before.size(); ++i) ASSERT_TRUE(answer(s, prompts[i], c.before[i]));
   ASSERT_TRUE(answer(s, c.prompt, c.typed));
   std::vector<std::string> expected = {std::string(c.prompt) + c.typed};
   expected.insert(expected.end(), c.after.begin(), c.after.end());
@@ -157,6 +157,24 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Rejection>& info) { return info.param.name; });
 
 // The largest diameter at 14.2 MHz is accepted: the conductor prompt follows.
+// A whole pass typed before torvex takes the terminal, while it still has
+// the shell's settings (Enter arrives as a line feed): each Enter is an
+// Enter, and the run ends as typed. Ctrl+J typed later still does nothing.
+TEST(TypedAhead, APassTypedUnderTheShellsSettings) {
+  PtySession s(SessionOptions{.command = {"/bin/sh", "-c", "sleep 0.3; exec " TORVEX_BINARY},
+                              .environment = {"PATH=/usr/bin:/bin"}});
+  s.send("14.2\r3\r1\r\r100\r");
+  ASSERT_TRUE(s.waitForText(24, kRepeatQuestion)) << joined(s.picture());
+  s.send("n\n");
+  s.pump(100ms);
+  EXPECT_TRUE(s.running());
+  s.send("\r");
+  auto status = s.waitExit();
+  ASSERT_TRUE(status) << joined(s.picture());
+  EXPECT_EQ(*status, ExitStatus::code(0)) << describe(*status);
+  EXPECT_EQ(terminalRestoredProblems(s), "");
+}
+
 TEST(Dialogue, DiameterAtTheLimitIsAccepted) {
   PtySession s;
   ASSERT_TRUE(answer(s, kFrequencyPrompt, "14.2"));

@@ -137,7 +137,7 @@ std::string keyRow() {
   std::string row;
   for (int k = 1; k <= 10; ++k) {
     row += std::to_string(k);
-    row.resize(static_cast<size_t>(8 * k), ' ');
+    row.resize(static_cast<std::size_t>(8 * k), ' ');
   }
   return row;
 }

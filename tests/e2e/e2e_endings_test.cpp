@@ -7,11 +7,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <functional>
 #include <random>
+#include <thread>
 
 #include "expected_screens.h"
 #include "pty_session.h"
@@ -46,7 +46,7 @@ struct Pipe {
     std::string text;
     char buffer[4096];
     ssize_t n;
-    while ((n = ::read(read, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+    while ((n = ::read(read, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
     return text;
   }
 };
@@ -141,7 +141,7 @@ TEST(Endings, StandardOutputPipeClosed) {
     char buffer[100];
     ssize_t n = read(out.read, buffer, 100 - got.size());
     ASSERT_GT(n, 0);
-    got.append(buffer, static_cast<size_t>(n));
+    got.append(buffer, static_cast<std::size_t>(n));
   }
   EXPECT_EQ(got.substr(0, 2), "\r\n");  // the introduction's empty first line
   out.closeRead();
@@ -294,7 +294,7 @@ TEST(Endings, StopWhileStandardOutputIsBlocked) {
     char buffer[65536];
     ssize_t n;
     while (poll(&p, 1, timeoutMs) > 0 && (n = read(out.read, buffer, sizeof buffer)) > 0)
-      transcript.append(buffer, static_cast<size_t>(n));
+      transcript.append(buffer, static_cast<std::size_t>(n));
   };
   // The helpers that keep the job's group from being orphaned hold the pipe
   // too: the end of the run, not of the pipe, ends the reading.
@@ -308,12 +308,90 @@ TEST(Endings, StopWhileStandardOutputIsBlocked) {
   EXPECT_EQ(*status, ExitStatus::code(0)) << describe(*status);
   int asked = 0;
   const std::string answered = std::string(kFrequencyPrompt) + "14.2\r\n";
-  for (size_t at = transcript.find(answered); at != std::string::npos;
+  for (std::size_t at = transcript.find(answered); at != std::string::npos;
        at = transcript.find(answered, at + 1))
     ++asked;
   EXPECT_EQ(asked, passes);
   EXPECT_TRUE(transcript.ends_with(std::string(kFarewell) + "\r\n"));
   EXPECT_EQ(terminalRestoredProblems(s), "");
+}
+
+// Standard output a pipe that nobody reads: once the write has been blocked
+// for a second, Ctrl-C ends the run as a break, with the terminal put back;
+// before that it waits with the other keys.
+TEST(BlockedOutput, CtrlCEndsTheRunAsABreak) {
+  int ends[2];
+  ASSERT_EQ(pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+  fcntl(ends[1], F_SETPIPE_SZ, 4096);
+  const std::string filling(65536, 'x');
+  while (write(ends[1], filling.data(), filling.size()) > 0) {
+  }
+  fcntl(ends[1], F_SETFL, 0);  // full, and blocking for torvex
+  PtySession s(SessionOptions{.stdoutFd = ends[1]});
+  ASSERT_TRUE(waitForTerminalTaken(s));
+  s.pump(1200ms);
+  EXPECT_TRUE(s.running());
+  s.send("\x03");
+  auto status = s.waitExit(3000ms);
+  ASSERT_TRUE(status) << "still blocked";
+  EXPECT_EQ(*status, ExitStatus::code(0)) << describe(*status);
+  EXPECT_EQ(terminalRestoredProblems(s), "");
+  close(ends[0]);
+  close(ends[1]);
+}
+
+// The terminal itself takes no more output (nobody reads it): Ctrl-C,
+// once the picture has waited for a second, is a break all the same, and
+// the picture with "*Break*" is there once the terminal reads again.
+TEST(BlockedOutput, CtrlCOnATerminalThatTakesNothing) {
+  PtySession s;
+  ASSERT_TRUE(waitForPrompt(s, kFrequencyPrompt));
+  s.send("14");
+  ASSERT_TRUE(waitForPrompt(s, std::string(kFrequencyPrompt) + "14"));
+  // Each change of size draws the whole picture again; the terminal reads
+  // none of it.
+  for (int i = 1; i <= 400; ++i) {  // ending at 80 columns
+    s.resize(25, 80 + i % 2);
+    std::this_thread::sleep_for(2ms);
+  }
+  std::this_thread::sleep_for(1500ms);
+  s.send("\x03");
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(s.waitForText(25, kHitAnyKey)) << joined(s.picture());
+  EXPECT_EQ(s.row(24), padded(std::string(kFrequencyPrompt) + "14*Break*"));
+  EXPECT_EQ(s.row(22), padded(""));
+  auto status = s.pressUntilExit("x");
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, ExitStatus::code(0)) << describe(*status);
+  EXPECT_EQ(terminalRestoredProblems(s), "");
+}
+
+// Started in the background of an interactive shell with SIGTTOU ignored:
+// torvex leaves the terminal alone and stops as a background job that reads
+// it would; brought to the foreground it runs as ever.
+TEST(JobControl, StartedInTheBackground) {
+  PtySession s(SessionOptions{.command = {"/bin/bash", "--norc", "--noprofile", "-i"},
+                              .environment = {"PATH=/usr/bin:/bin", "PS1=$ ", "TERM=xterm"}});
+  ASSERT_TRUE(s.waitForText(1, "$ ")) << joined(s.picture());
+  s.send("trap '' TTOU; " TORVEX_BINARY " &\r");
+  // The shell tells of the stop when asked.
+  auto stopped = [&] { return joined(s.picture()).find("Stopped") != std::string::npos; };
+  for (int i = 0; i < 25 && !stopped(); ++i) {
+    s.waitFor([] { return false; }, 200ms);
+    s.send("jobs\r");
+    s.waitFor(stopped, 100ms);
+  }
+  ASSERT_TRUE(stopped()) << joined(s.picture());
+  EXPECT_EQ(s.raw().find("\x1b[c"), std::string::npos);     // no query
+  EXPECT_EQ(s.raw().find("\x1b[?7l"), std::string::npos);   // autowrap as it was
+  EXPECT_EQ(s.raw().find("\x1b[2J"), std::string::npos);    // the shell's screen kept
+  s.send("fg\r");
+  ASSERT_TRUE(waitForPrompt(s, kFrequencyPrompt)) << joined(s.picture());
+  s.send("14.2\r3\r1\r\r100\rn\r");
+  ASSERT_TRUE(s.waitFor([&] { return joined(s.picture()).find(kFarewell) != std::string::npos; }))
+      << joined(s.picture());
+  s.send("exit\r");
+  EXPECT_TRUE(s.waitExit());
 }
 
 // Every ending leaves what stays on the screen (the farewell, a failure

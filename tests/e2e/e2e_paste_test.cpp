@@ -62,8 +62,10 @@ TEST(Paste, TakenInOrderInBoundedMemory) {
   EXPECT_TRUE(std::any_of(picture.begin(), picture.end(), [](const std::string& r) {
     return r.starts_with(std::string(kDiameterPrompt) + "*Break*");
   })) << joined(picture);
-  // Every character that was not taken went with a batch of at most 16.
-  EXPECT_GE(s.bells(), static_cast<int>((kPasteBytes - 255) / 16));
+  // The batches dropped rang far faster than the screen was brought up to
+  // date: far fewer bells than the one per batch of 16 they rang.
+  EXPECT_GE(s.bells(), 1);
+  EXPECT_LE(s.bells(), static_cast<int>(kPasteBytes / 256));
 #ifndef TORVEX_SANITIZED
   EXPECT_GT(peakKiB, 0);
   EXPECT_LT(peakKiB, kPeakMemoryKiB);

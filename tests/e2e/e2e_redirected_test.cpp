@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
+#include <optional>
 #include <tuple>
 
 #include "expected_screens.h"
@@ -141,6 +141,47 @@ INSTANTIATE_TEST_SUITE_P(
              (std::get<1>(info.param) ? "WithTerminal" : "WithoutTerminal");
     });
 
+// Standard input a pipe: the run is the same whether the writer sends
+// everything at once or one byte every 2 ms. The first answer is 252 blanks
+// and 14.2, one character more than a line holds.
+struct PipedRun {
+  std::optional<ExitStatus> status;
+  std::string output;
+};
+
+PipedRun runWithPipedInput(const std::string& input, bool byteByByte) {
+  int ends[2];
+  EXPECT_EQ(pipe2(ends, O_CLOEXEC), 0);
+  int output = fileWith("");
+  PipedRun run;
+  {
+    PtySession s(SessionOptions{.stdinFd = ends[0], .stdoutFd = output});
+    close(ends[0]);
+    if (byteByByte) {
+      for (char c : input) {
+        EXPECT_EQ(write(ends[1], &c, 1), 1);
+        s.pump(2ms);
+      }
+    } else {
+      EXPECT_EQ(write(ends[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    }
+    close(ends[1]);
+    run.status = s.waitExit();
+  }
+  run.output = contents(output);
+  close(output);
+  return run;
+}
+
+TEST(Redirected, APipeReadsAsAFileOfTheSameBytes) {
+  const std::string input = std::string(252, ' ') + "14.2\n3\n1\n\n100\nn\n";
+  const PipedRun atOnce = runWithPipedInput(input, false);
+  const PipedRun slowly = runWithPipedInput(input, true);
+  ASSERT_TRUE(atOnce.status && slowly.status);
+  EXPECT_EQ(*slowly.status, *atOnce.status) << describe(*slowly.status);
+  EXPECT_EQ(slowly.output, atOnce.output);
+}
+
 // What each standard descriptor of the run is.
 enum class In { answers, closed, directory, writeOnlyFile, writeOnlyPipe };
 enum class Out { file, closed, full };
@@ -254,6 +295,21 @@ TEST(Descriptors, InputClosedOutputOnTheTerminal) {
       << joined(s.picture());
   EXPECT_EQ(s.raw().find(kHitAnyKey), std::string::npos);
   EXPECT_EQ(terminalRestoredProblems(s), "");
+}
+
+// Standard input the terminal opened for writing only (`torvex 0>/dev/tty`):
+// it cannot be read, so the run ends at the first key wait with the reason,
+// asks the terminal nothing and leaves it as it was.
+TEST(Descriptors, InputATerminalOpenForWritingOnly) {
+  int errors = fileWith("");
+  PtySession s(SessionOptions{.stderrFd = errors, .inputWriteOnly = true});
+  auto status = s.waitExit();
+  ASSERT_TRUE(status) << "still running";
+  EXPECT_EQ(*status, ExitStatus::code(1)) << describe(*status);
+  EXPECT_EQ(contents(errors), "torvex: cannot read standard input: Bad file descriptor\n");
+  EXPECT_EQ(s.unreadInput(), 0);
+  EXPECT_EQ(terminalRestoredProblems(s), "");
+  close(errors);
 }
 
 }  // namespace

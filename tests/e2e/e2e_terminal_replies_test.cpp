@@ -18,12 +18,14 @@ namespace torvex::e2e {
 namespace {
 
 constexpr std::string_view kAskSecondaryAttributes = "\x1b[>c";
+// The last answer of a terminal, which ends the wait for the others.
+constexpr std::string_view kPrimaryAttributes = "\x1b[?6c";
 constexpr std::string_view kLegend =
     "1       2       3       4       5       6       7       8       9       10";
 
 int occurrences(std::string_view text, std::string_view part) {
   int n = 0;
-  for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++n;
+  for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++n;
   return n;
 }
 
@@ -48,8 +50,9 @@ TEST(TerminalModes, KeypadTransmitAndCursorColourWhileRunning) {
 
 // No terminal answers: the first prompt comes as it always does, keys typed
 // before it and an Alt+P typed while torvex still listens for answers all
-// count as keys, and the end falls back to the terminal's defaults; the
-// cursor colour, never set while answers could still come, is left alone.
+// count as keys (the Alt+P once it no longer listens), and the end falls
+// back to the terminal's defaults; the cursor colour, set only once no
+// answer can come any more, is put back to the default.
 TEST(TerminalReplies, NoneAtAll) {
   PtySession s(SessionOptions{.answersQueries = false});
   s.send("1");
@@ -63,7 +66,9 @@ TEST(TerminalReplies, NoneAtAll) {
   ASSERT_TRUE(status) << joined(s.picture());
   EXPECT_EQ(*status, ExitStatus::code(0)) << describe(*status);
   EXPECT_EQ(cursorStyles(s.raw()).back(), "0");
-  EXPECT_EQ(cursorColourControls(s.raw()), std::vector<std::string>{});
+  const std::vector<std::string> colours = cursorColourControls(s.raw());
+  ASSERT_EQ(colours.size(), 2u);
+  EXPECT_EQ(colours.back(), "reset");
   EXPECT_EQ(terminalRestoredProblems(s), "");
 }
 
@@ -107,6 +112,110 @@ TEST(TerminalReplies, LateAnswerIsNoKeyForTheKeyPause) {
   EXPECT_EQ(*status, ExitStatus::code(0)) << describe(*status);
   EXPECT_EQ(cursorStyles(s.raw()).back(), "2");
   EXPECT_EQ(terminalRestoredProblems(s), "");
+}
+
+// Broken replies and those of a terminal with 8-bit controls, while the
+// answers are still awaited: none of it is typed into the first answer, and
+// none ends the key pause of a break.
+class BrokenAnswers : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(BrokenAnswers, AreNoKeys) {
+  const std::string reply = GetParam();
+  {
+    PtySession s(SessionOptions{.answersQueries = false});
+    ASSERT_TRUE(waitForPrompt(s, kFrequencyPrompt));
+    s.send(reply + "14.2\r");
+    ASSERT_TRUE(waitForPrompt(s, kDiameterPrompt)) << joined(s.picture());
+    s.send(std::string(kPrimaryAttributes));
+    EXPECT_EQ(s.row(21), padded(std::string(kFrequencyPrompt) + "14.2"));
+    s.signal(SIGTERM);
+    ASSERT_TRUE(s.waitExit());
+    EXPECT_EQ(terminalRestoredProblems(s), "");
+  }
+  PtySession s(SessionOptions{.answersQueries = false});
+  ASSERT_TRUE(waitForPrompt(s, kFrequencyPrompt));
+  s.send("\x03");
+  ASSERT_TRUE(s.waitForText(25, kHitAnyKey));
+  s.pump(300ms);  // past the short pause
+  s.send(reply);
+  s.pump(300ms);
+  EXPECT_TRUE(s.running());
+  s.send(std::string(kPrimaryAttributes));
+  auto status = s.pressUntilExit("x");
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, ExitStatus::code(0)) << describe(*status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, BrokenAnswers,
+    ::testing::Values("\x1b]12;rgb:ff\x1b" "ff/ff\x1b\\", "\x1b]12;rgb:ff/ff/ff\xc3\xa9\a",
+                      "\x1b]12;rgb:ff\x18" "ff/ff\a",
+                      "\x1b]12;rgb:ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff/ff/ff\a",
+                      "\x1bP1$r2 q\x1b[31m\x1b\\",
+                      "\x1b[?1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;19;20;21;22;23;24c",
+                      "\x90" "1$r2 q\x9c", "\x9d" "12;rgb:ff/ff/ff\x9c", "\x9b?64;1;2c"),
+    [](const ::testing::TestParamInfo<const char*>& info) { return std::to_string(info.index); });
+
+// The terminal answers late (a slow link) while a pass typed ahead ends
+// the run at once: the answers are awaited and read before the terminal
+// goes back, so none is left for the shell, and the cursor gets back the
+// shape the terminal told.
+class LateAnswers : public ::testing::TestWithParam<int> {};
+
+TEST_P(LateAnswers, AreReadBeforeTheTerminalGoesBack) {
+  PtySession s(SessionOptions{.answerDelay = Millis(GetParam())});
+  ASSERT_TRUE(waitForTerminalTaken(s));
+  s.send("14.2\r3\r1\r\r100\rn\r");
+  auto status = s.waitExit();
+  ASSERT_TRUE(status) << joined(s.picture());
+  EXPECT_EQ(*status, ExitStatus::code(0)) << describe(*status);
+  s.sendLateAnswers();
+  s.pump(50ms);
+  EXPECT_EQ(s.unreadInput(), 0);
+  EXPECT_EQ(cursorStyles(s.raw()).back(), "1");  // libvterm's own
+  EXPECT_EQ(terminalRestoredProblems(s, VTERM_PROP_CURSORSHAPE_BLOCK), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, LateAnswers, ::testing::Values(30, 200, 1000),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::to_string(info.param) + "ms";
+                         });
+
+// Ctrl-C at once and a key after the pause, the answers 0.8 s late: the
+// same at the ending of a break.
+TEST(LateAnswers, AfterABreak) {
+  PtySession s(SessionOptions{.answerDelay = 800ms});
+  ASSERT_TRUE(waitForTerminalTaken(s));
+  s.send("\x03");
+  ASSERT_TRUE(s.waitForText(25, kHitAnyKey));
+  s.pump(300ms);
+  s.send("x");
+  auto status = s.waitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, ExitStatus::code(0)) << describe(*status);
+  s.sendLateAnswers();
+  s.pump(50ms);
+  EXPECT_EQ(s.unreadInput(), 0);
+  EXPECT_EQ(terminalRestoredProblems(s, VTERM_PROP_CURSORSHAPE_BLOCK), "");
+}
+
+// The same at a stop: the answers due are taken before the shell gets the
+// terminal, and the run goes on normally once continued.
+TEST(LateAnswers, AtAStop) {
+  PtySession s(SessionOptions{.likeAJob = true, .answerDelay = 300ms});
+  ASSERT_TRUE(waitForPrompt(s, kFrequencyPrompt));
+  s.signal(SIGTSTP);
+  ASSERT_TRUE(s.waitStopped());
+  s.sendLateAnswers();
+  s.pump(50ms);
+  EXPECT_EQ(s.unreadInput(), 0);
+  EXPECT_EQ(terminalRestoredProblems(s, VTERM_PROP_CURSORSHAPE_BLOCK), "");
+  s.signal(SIGCONT);
+  ASSERT_TRUE(waitForPrompt(s, kFrequencyPrompt)) << joined(s.picture()) << s.running();
+  s.send("14.2\r3\r1\r\r100\rn\r");
+  auto status = s.waitExit();
+  ASSERT_TRUE(status) << joined(s.picture());
+  EXPECT_EQ(*status, ExitStatus::code(0)) << describe(*status);
 }
 
 // The function-key row shown, then an ending from outside or a stop: the

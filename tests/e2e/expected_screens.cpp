@@ -7,7 +7,7 @@ namespace {
 void appendWrapped(std::vector<std::string>& rows, std::string_view text) {
   do {
     rows.push_back(padded(text.substr(0, 80)));
-    text.remove_prefix(std::min<size_t>(80, text.size()));
+    text.remove_prefix(std::min<std::size_t>(80, text.size()));
   } while (!text.empty());
 }
 
@@ -23,7 +23,7 @@ std::string padded(std::string_view text, int width) {
     if (!continuation) ++columns;
     out += c;
   }
-  out.append(static_cast<size_t>(width - columns), ' ');
+  out.append(static_cast<std::size_t>(width - columns), ' ');
   return out;
 }
 
@@ -38,8 +38,8 @@ std::vector<std::string> textArea(const std::vector<std::string>& lines, std::st
   std::vector<std::string> all;
   for (const std::string& line : lines) appendWrapped(all, line);
   appendWrapped(all, last);
-  if (all.size() > static_cast<size_t>(rows)) all.erase(all.begin(), all.end() - rows);
-  while (all.size() < static_cast<size_t>(rows)) all.push_back(padded(""));
+  if (all.size() > static_cast<std::size_t>(rows)) all.erase(all.begin(), all.end() - rows);
+  while (all.size() < static_cast<std::size_t>(rows)) all.push_back(padded(""));
   return all;
 }
 

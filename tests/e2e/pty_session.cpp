@@ -67,8 +67,8 @@ std::vector<char*> pointersTo(std::vector<std::string>& strings) {
 }
 
 // In the child between fork and exec: only async-signal-safe calls.
-[[noreturn]] void execChild(const SessionOptions& options, int slave, int report,
-                            char* const argv[], char* const envp[]) {
+[[noreturn]] void execChild(const SessionOptions& options, int slave, const char* slaveName,
+                            int report, char* const argv[], char* const envp[]) {
   setsid();
   if (options.controllingTerminal) ioctl(slave, TIOCSCTTY, 0);
   if (options.likeAJob) keepGroupFromOrphaning(report);
@@ -80,6 +80,10 @@ std::vector<char*> pointersTo(std::vector<std::string>& strings) {
   sigprocmask(SIG_SETMASK, &none, nullptr);
   const int wanted[3] = {options.stdinFd, options.stdoutFd, options.stderrFd};
   for (int fd = 0; fd < 3; ++fd) dup2(wanted[fd] >= 0 ? wanted[fd] : slave, fd);
+  if (options.inputWriteOnly) {
+    int writeOnly = open(slaveName, O_WRONLY | O_NOCTTY);
+    if (writeOnly >= 0) dup2(writeOnly, 0);
+  }
   close_range(3, ~0U, 0);
   for (int fd = 0; fd < 3; ++fd)
     if (wanted[fd] == kClosed) close(fd);
@@ -100,7 +104,8 @@ bool sameTermios(const termios& a, const termios& b) {
 }
 
 PtySession::PtySession(SessionOptions options)
-    : screen_(options.rows, options.columns), answersQueries_(options.answersQueries) {
+    : screen_(options.rows, options.columns), answersQueries_(options.answersQueries),
+      answerDelay_(options.answerDelay) {
   ::signal(SIGPIPE, SIG_IGN);
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);
@@ -126,9 +131,11 @@ void PtySession::startChild(const SessionOptions& options) {
   std::vector<std::string> environment = options.environment;
   std::vector<char*> argv = pointersTo(command);
   std::vector<char*> envp = pointersTo(environment);
+  char slaveName[256] = "";
+  if (ttyname_r(slave_, slaveName, sizeof slaveName) != 0) fail("ttyname");
   pid_ = fork();
   if (pid_ < 0) fail("fork");
-  if (pid_ == 0) execChild(options, slave_, report[1], argv.data(), envp.data());
+  if (pid_ == 0) execChild(options, slave_, slaveName, report[1], argv.data(), envp.data());
   if (options.likeAJob) {
     close(report[1]);
     if (read(report[0], helpers_, sizeof helpers_) != sizeof helpers_) fail("helpers");
@@ -154,7 +161,7 @@ void PtySession::send(std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = write(master_, bytes.data(), bytes.size());
     if (n >= 0) {
-      bytes.remove_prefix(static_cast<size_t>(n));
+      bytes.remove_prefix(static_cast<std::size_t>(n));
       continue;
     }
     if (errno != EAGAIN && errno != EINTR) fail("write to the terminal");
@@ -163,18 +170,44 @@ void PtySession::send(std::string_view bytes) {
   }
 }
 
+void PtySession::sendDueAnswers() {
+  const auto now = Clock::now();
+  std::string due;
+  std::erase_if(lateAnswers_, [&](const LateAnswer& answer) {
+    if (answer.due > now) return false;
+    due += answer.bytes;
+    return true;
+  });
+  if (!due.empty()) send(due);
+}
+
+void PtySession::sendLateAnswers() {
+  while (!lateAnswers_.empty() && master_ >= 0) {
+    std::this_thread::sleep_for(1ms);
+    sendDueAnswers();
+  }
+}
+
 void PtySession::pump(Millis timeout) {
   if (master_ < 0) return;
+  sendDueAnswers();
+  if (!lateAnswers_.empty()) {
+    timeout = std::min(timeout, std::chrono::duration_cast<Millis>(lateAnswers_.front().due - Clock::now()));
+    timeout = std::max(timeout, 0ms);
+  }
   pollfd p{master_, POLLIN, 0};
   int wait = static_cast<int>(timeout.count());
   while (poll(&p, 1, wait) > 0 && (p.revents & POLLIN)) {
     char buffer[8192];
     ssize_t n = read(master_, buffer, sizeof buffer);
     if (n <= 0) break;
-    raw_.append(buffer, static_cast<size_t>(n));
-    screen_.feed(std::string_view(buffer, static_cast<size_t>(n)));
+    raw_.append(buffer, static_cast<std::size_t>(n));
+    screen_.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
     std::string replies = screen_.takeReplies();
-    if (answersQueries_ && !replies.empty()) send(replies);
+    if (answersQueries_ && !replies.empty()) {
+      if (answerDelay_ > 0ms) lateAnswers_.push_back({Clock::now() + answerDelay_, replies});
+      else send(replies);
+    }
     wait = 0;
   }
 }
@@ -265,9 +298,19 @@ void PtySession::closeMaster() {
   master_ = -1;
 }
 
+// In canonical mode only whole lines count, and a reply has no line end:
+// the count is taken without it.
 int PtySession::unreadInput() const {
+  termios now{};
+  const bool canonical = tcgetattr(slave_, &now) == 0 && (now.c_lflag & ICANON);
+  if (canonical) {
+    termios uncooked = now;
+    uncooked.c_lflag &= ~ICANON;
+    tcsetattr(slave_, TCSANOW, &uncooked);
+  }
   int n = 0;
   ioctl(slave_, FIONREAD, &n);
+  if (canonical) tcsetattr(slave_, TCSANOW, &now);
   return n;
 }
 

@@ -42,6 +42,8 @@ struct SessionOptions {
   int stdoutFd = -1;  // -1: the pseudo-terminal; or kClosed
   int stderrFd = -1;  // -1: the pseudo-terminal; or kClosed
   bool controllingTerminal = true;
+  // Standard input the pseudo-terminal opened for writing only.
+  bool inputWriteOnly = false;
   // Keeps the child's process group from being orphaned, as a shell's job is,
   // so that SIGTSTP stops it (the kernel drops stop signals of orphaned groups).
   bool likeAJob = false;
@@ -52,6 +54,8 @@ struct SessionOptions {
   // Whether the terminal answers what the program asks of it (device
   // attributes, the cursor's shape); off, the program gets no reply at all.
   bool answersQueries = true;
+  // How long after each query the terminal's answer comes (a slow link).
+  Millis answerDelay = 0ms;
 };
 
 class PtySession {
@@ -96,7 +100,9 @@ class PtySession {
   void resize(int rows, int columns);
   // The terminal goes away under the running child.
   void closeMaster();
-  // Typed bytes that the child has not read yet.
+  // Sends every answer still on its way, each once it is due.
+  void sendLateAnswers();
+  // Typed bytes that the child has not read yet, whole lines or not.
   int unreadInput() const;
   // The child's peak resident memory so far (VmHWM), in KiB; -1 if unknown.
   long peakMemoryKiB() const;
@@ -117,6 +123,13 @@ class PtySession {
   termios startTermios_{};
   std::string raw_;
   bool answersQueries_ = true;
+  Millis answerDelay_ = 0ms;
+  struct LateAnswer {
+    std::chrono::steady_clock::time_point due;
+    std::string bytes;
+  };
+  std::vector<LateAnswer> lateAnswers_;
+  void sendDueAnswers();
 };
 
 bool sameTermios(const termios& a, const termios& b);

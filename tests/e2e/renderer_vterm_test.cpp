@@ -122,14 +122,14 @@ struct Scene {
   void check(const std::string& step) {
     unsigned bells = screen.bells();
     int bellsBefore = display.bells;
-    int offset = std::max(0, screen.cursorRow - std::min(rows, kRows));
+    int offset = std::max(0, screen.cursorRow() - std::min(rows, kRows));
     renderer.present(screen);
     ASSERT_EQ(differences(screen, display, rows, columns, offset), "") << step;
-    ASSERT_EQ(display.bells - bellsBefore, static_cast<int>(bells)) << step;
-    ASSERT_EQ(display.cursorVisible, screen.cursorVisible) << step;
-    if (!screen.cursorVisible) return;
+    ASSERT_EQ(display.bells - bellsBefore, bells > 0 ? 1 : 0) << step;  // however many rang
+    ASSERT_EQ(display.cursorVisible, screen.cursorVisible()) << step;
+    if (!screen.cursorVisible()) return;
     ASSERT_EQ(display.cursor(), renderer.shownCursor(screen)) << step;
-    int shape = screen.cursorShape == CursorShape::insert ? VTERM_PROP_CURSORSHAPE_BLOCK
+    int shape = screen.cursorShape() == CursorShape::insert ? VTERM_PROP_CURSORSHAPE_BLOCK
                                                           : VTERM_PROP_CURSORSHAPE_UNDERLINE;
     ASSERT_EQ(display.cursorShape, shape) << step;
   }
@@ -198,12 +198,14 @@ TEST(RendererVtermTest, RandomEditsScrollsClearsAndResizes) {
       case 9:
         console.writeReport("\r\n");
         break;
-      case 10:
-        screen.cursorRow = pick(1, kRows);
-        screen.cursorColumn = pick(1, kColumns + 1);
-        screen.cursorVisible = pick(0, 1);
-        screen.cursorShape = pick(0, 1) ? CursorShape::insert : CursorShape::normal;
+      case 10: {
+        int row = pick(1, kRows);
+        int column = pick(1, kColumns + 1);
+        screen.setCursor(row, column);
+        screen.setCursorVisible(pick(0, 1));
+        screen.setCursorShape(pick(0, 1) ? CursorShape::insert : CursorShape::normal);
         break;
+      }
       case 11:
         screen.ringBell();
         break;
@@ -214,7 +216,7 @@ TEST(RendererVtermTest, RandomEditsScrollsClearsAndResizes) {
         }
         break;
     }
-    if (screen.cursorRow > kRows) screen.cursorRow = kRows;
+    if (screen.cursorRow() > kRows) screen.setCursor(kRows, screen.cursorColumn());
     if (pick(0, 3) == 0) {
       scene.check("step " + std::to_string(step));
       if (::testing::Test::HasFatalFailure()) return;

@@ -16,12 +16,12 @@ constexpr char kEsc = 0x1b;
 
 // Skips an escape sequence that starts at raw[i] (an ESC); returns the index
 // behind it and, for ESC [, its body.
-size_t skipEscape(std::string_view raw, size_t i, std::string* csi) {
+std::size_t skipEscape(std::string_view raw, std::size_t i, std::string* csi) {
   ++i;
   if (i >= raw.size()) return i;
   char kind = raw[i++];
   if (kind == '[') {
-    size_t start = i;
+    std::size_t start = i;
     while (i < raw.size() && (raw[i] < 0x40 || raw[i] > 0x7e)) ++i;
     if (i < raw.size()) ++i;
     if (csi) *csi = std::string(raw.substr(start, i - start));
@@ -45,9 +45,9 @@ char lastPrivateMode(const std::vector<std::string>& seqs, int mode) {
   for (const std::string& s : seqs) {
     if (s.size() < 2 || s[0] != '?' || (s.back() != 'h' && s.back() != 'l')) continue;
     std::string params = s.substr(1, s.size() - 2);
-    size_t pos = 0;
+    std::size_t pos = 0;
     while (pos <= params.size()) {
-      size_t end = params.find(';', pos);
+      std::size_t end = params.find(';', pos);
       if (end == std::string::npos) end = params.size();
       if (params.substr(pos, end - pos) == std::to_string(mode)) last = s.back();
       pos = end + 1;
@@ -70,7 +70,7 @@ const std::string* lastWithFinal(const std::vector<std::string>& seqs, char fina
 // or 0 when neither was sent.
 char lastKeypadSetting(std::string_view raw) {
   char last = 0;
-  for (size_t i = 0; i + 1 < raw.size(); ++i) {
+  for (std::size_t i = 0; i + 1 < raw.size(); ++i) {
     if (raw[i] == kEsc && (raw[i + 1] == '=' || raw[i + 1] == '>')) last = raw[i + 1];
   }
   return last;
@@ -80,9 +80,9 @@ char lastKeypadSetting(std::string_view raw) {
 
 std::vector<std::string> oscStrings(std::string_view raw) {
   std::vector<std::string> strings;
-  for (size_t i = 0; i < raw.size(); ++i) {
+  for (std::size_t i = 0; i < raw.size(); ++i) {
     if (raw[i] != kEsc || i + 1 >= raw.size() || raw[i + 1] != ']') continue;
-    size_t end = skipEscape(raw, i, nullptr);
+    std::size_t end = skipEscape(raw, i, nullptr);
     std::string_view body = raw.substr(i + 2, end - i - 2);
     if (body.ends_with("\x1b\\")) body.remove_suffix(2);
     else if (body.ends_with('\a')) body.remove_suffix(1);
@@ -111,7 +111,7 @@ std::vector<std::string> cursorStyles(std::string_view raw) {
 
 std::vector<std::string> csiSequences(std::string_view raw) {
   std::vector<std::string> seqs;
-  for (size_t i = 0; i < raw.size();) {
+  for (std::size_t i = 0; i < raw.size();) {
     if (raw[i] != kEsc) {
       ++i;
       continue;
@@ -125,7 +125,7 @@ std::vector<std::string> csiSequences(std::string_view raw) {
 
 std::vector<std::string> strayControls(std::string_view raw) {
   std::vector<std::string> stray;
-  for (size_t i = 0; i < raw.size();) {
+  for (std::size_t i = 0; i < raw.size();) {
     unsigned char c = static_cast<unsigned char>(raw[i]);
     if (c == kEsc) {
       i = skipEscape(raw, i, nullptr);
@@ -200,7 +200,7 @@ bool runPass(PtySession& session, const PassAnswers& a) {
 }
 
 std::string trimmed(std::string_view row) {
-  size_t end = row.find_last_not_of(' ');
+  std::size_t end = row.find_last_not_of(' ');
   return std::string(end == std::string_view::npos ? "" : row.substr(0, end + 1));
 }
 
@@ -216,7 +216,7 @@ std::string contents(int fd) {
   char buffer[4096];
   lseek(fd, 0, SEEK_SET);
   ssize_t n;
-  while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+  while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
   return text;
 }
 

@@ -6,7 +6,7 @@ namespace torvex::e2e {
 
 namespace {
 
-void appendUtf8(std::string& out, uint32_t cp) {
+void appendUtf8(std::string& out, std::uint32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
   } else if (cp < 0x800) {
@@ -24,7 +24,7 @@ void appendUtf8(std::string& out, uint32_t cp) {
   }
 }
 
-void collectReply(const char* s, size_t len, void* user) {
+void collectReply(const char* s, std::size_t len, void* user) {
   static_cast<std::string*>(user)->append(s, len);
 }
 

@@ -1,0 +1,159 @@
+#include "platform/posix/fd_sink.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "base/program_end.h"
+
+namespace torvex {
+namespace {
+
+// SIGPIPE ignored, as the program has it, while a test writes to pipes.
+class IgnoredSigpipe {
+ public:
+  IgnoredSigpipe() { previous_ = signal(SIGPIPE, SIG_IGN); }
+  ~IgnoredSigpipe() { signal(SIGPIPE, previous_); }
+
+ private:
+  void (*previous_)(int);
+};
+
+// Descriptors a case opens, closed after it.
+struct Descriptors {
+  ~Descriptors() {
+    for (int fd : open) close(fd);
+  }
+  int keep(int fd) {
+    open.push_back(fd);
+    return fd;
+  }
+  std::vector<int> open;
+};
+
+// A pipe whose reader has gone.
+int pipeWithoutReader(Descriptors& fds) {
+  int ends[2];
+  EXPECT_EQ(pipe(ends), 0);
+  close(ends[0]);
+  return fds.keep(ends[1]);
+}
+
+int fullDevice(Descriptors& fds) { return fds.keep(open("/dev/full", O_WRONLY)); }
+
+// A terminal whose other side has gone: writes fail with EIO.
+int terminalWithoutMaster(Descriptors& fds) {
+  int master = -1, slave = -1;
+  EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  close(master);
+  return fds.keep(slave);
+}
+
+int closedDescriptor(Descriptors& fds) {
+  int ends[2];
+  EXPECT_EQ(pipe(ends), 0);
+  close(ends[0]);
+  close(ends[1]);
+  (void)fds;
+  return ends[1];
+}
+
+TEST(FdSinkTest, WriteErrorsBecomeEndings) {
+  struct Case {
+    const char* what;
+    int (*open)(Descriptors&);
+    FdSink::Device device;
+    int signal;  // the SignalEnding expected, or 0
+    int error;   // else the OutputFailure's error
+  };
+  const Case cases[] = {
+      {"pipe without reader", pipeWithoutReader, FdSink::Device::stream, SIGPIPE, 0},
+      {"pipe without reader as terminal", pipeWithoutReader, FdSink::Device::terminal, SIGPIPE, 0},
+      {"full device", fullDevice, FdSink::Device::stream, 0, ENOSPC},
+      {"full device as terminal", fullDevice, FdSink::Device::terminal, 0, ENOSPC},
+      {"terminal gone", terminalWithoutMaster, FdSink::Device::terminal, SIGHUP, 0},
+      {"terminal gone as a stream", terminalWithoutMaster, FdSink::Device::stream, 0, EIO},
+      {"closed descriptor", closedDescriptor, FdSink::Device::stream, 0, EBADF},
+  };
+  IgnoredSigpipe ignored;
+  for (const Case& c : cases) {
+    Descriptors fds;
+    FdSink sink(c.open(fds), c.device);
+    sink.write("bytes");
+    try {
+      sink.flush();
+      ADD_FAILURE() << c.what << ": the flush succeeded";
+    } catch (const SignalEnding& ending) {
+      EXPECT_EQ(ending.signal, c.signal) << c.what;
+      EXPECT_EQ(c.error, 0) << c.what << ": a signal ending, not an output failure";
+    } catch (const OutputFailure& failure) {
+      EXPECT_EQ(failure.error, c.error) << c.what;
+      EXPECT_EQ(c.signal, 0) << c.what << ": an output failure, not a signal ending";
+    }
+    // What was held is dropped: a second flush has nothing to write.
+    EXPECT_NO_THROW(sink.flush()) << c.what;
+  }
+}
+
+// A descriptor that takes nothing for now (EAGAIN) is waited for; the bytes
+// arrive whole and in order once it takes them again.
+TEST(FdSinkTest, FullNonBlockingPipeIsWaitedFor) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  for (int end : ends) ASSERT_EQ(fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK), 0);
+  FdSink sink(ends[1], FdSink::Device::stream);
+  std::string sent;
+  for (int i = 0; sent.size() < 200000; ++i) sent += "line " + std::to_string(i) + "\r\n";
+  std::string received;
+  int waits = 0;
+  sink.whileWaiting([&] {
+    ++waits;
+    char bytes[8192];
+    ssize_t n = read(ends[0], bytes, sizeof bytes);
+    if (n > 0) received.append(bytes, static_cast<std::size_t>(n));
+  });
+  ASSERT_NO_THROW({
+    sink.write(sent);
+    sink.flush();
+  });
+  close(ends[1]);
+  char bytes[8192];
+  for (ssize_t n; (n = read(ends[0], bytes, sizeof bytes)) > 0;) received.append(bytes, static_cast<std::size_t>(n));
+  close(ends[0]);
+  EXPECT_EQ(received, sent);
+  EXPECT_GT(waits, 1);
+}
+
+// The last output of a run: what does not go within the time is dropped,
+// and no failure is thrown.
+TEST(FdSinkTest, FlushWithinNeverThrows) {
+  IgnoredSigpipe ignored;
+  for (int (*open)(Descriptors&) : {pipeWithoutReader, fullDevice, terminalWithoutMaster, closedDescriptor}) {
+    Descriptors fds;
+    FdSink sink(open(fds), FdSink::Device::terminal);
+    sink.write("bytes");
+    EXPECT_NO_THROW(sink.flushWithin(0));
+  }
+}
+
+TEST(FdSinkTest, WriteWithinGivesUpOnADescriptorThatTakesNothing) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  ASSERT_EQ(fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL) | O_NONBLOCK), 0);
+  EXPECT_TRUE(writeWithin(ends[1], "taken", 0));
+  std::string filler(1 << 16, 'x');
+  while (write(ends[1], filler.data(), filler.size()) > 0) {
+  }
+  EXPECT_FALSE(writeWithin(ends[1], "not taken", 0));
+  close(ends[0]);
+  close(ends[1]);
+}
+
+}  // namespace
+}  // namespace torvex
