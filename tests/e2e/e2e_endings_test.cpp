@@ -441,7 +441,8 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        "73 & Thank You."},
         OwnColoursCase{"FailureReport",
-                       [](PtySession& s) { return s.waitForText(24, "Input past end of file"); },
+                       // The whole report: its end may come in a write of its own.
+                       [](PtySession& s) { return s.waitForText(24, "at address 1000:0042"); },
                        "Input past end of file in module TORVEX", "14.2\r"},
         OwnColoursCase{"Break",
                        [](PtySession& s) {
