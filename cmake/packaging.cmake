@@ -1,7 +1,12 @@
 # Installation (the binary, its manual page, the copyright file and the
 # changelog) and the Debian package built from it by cpack. The package is
 # for the architecture being built, cross builds included (TORVEX_DEBIAN_ARCH,
-# cmake/cross.cmake).
+# cmake/cross.cmake). Windows has packages of its own.
+
+if(WIN32)
+  include(cmake/packaging_windows.cmake)
+  return()
+endif()
 
 include(GNUInstallDirs)
 
