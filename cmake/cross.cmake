@@ -1,10 +1,13 @@
 # Cross builds from a plain configuration, no toolchain file:
 #   cmake -S . -B build/arm64 -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=aarch64 \
 #         -DCMAKE_CXX_COMPILER=aarch64-linux-gnu-g++
+#   cmake -S . -B build/windows -DCMAKE_SYSTEM_NAME=Windows \
+#         -DCMAKE_CXX_COMPILER=x86_64-w64-mingw32-g++-posix
 # The target's libraries are taken from its multiarch directories
 # (/usr/lib/<triplet>, /usr/include/<triplet>, the .pc files there), never the
 # build machine's, and the target's binaries (the unit tests among them) run
-# under qemu-user with the cross toolchain's run-time directory /usr/<triplet>.
+# under qemu-user with the cross toolchain's run-time directory /usr/<triplet>,
+# or for Windows under Wine (tools/wine-run).
 #
 # Sets TORVEX_TARGET_TRIPLET (the GNU triplet of the target, cross or not)
 # and TORVEX_DEBIAN_ARCH (its Debian architecture name, for the package).
@@ -57,6 +60,13 @@ if(CMAKE_CROSSCOMPILING AND TORVEX_TARGET_TRIPLET)
   # Running the target's binaries: qemu-user with the cross run-time
   # libraries; the unit tests are listed when ctest runs, not at build time,
   # so that a build needs no emulator.
+  # Windows programs run under Wine, in a prefix of this build's own.
+  if(NOT CMAKE_CROSSCOMPILING_EMULATOR AND CMAKE_SYSTEM_NAME STREQUAL "Windows")
+    find_program(TORVEX_WINE wine)
+    if(TORVEX_WINE)
+      set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tools/wine-run ${CMAKE_BINARY_DIR}/wine)
+    endif()
+  endif()
   if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
     set(_torvex_qemu_cpu ${_torvex_cpu})
     if(_torvex_cpu MATCHES "^i[3-6]86$")

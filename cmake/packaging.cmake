@@ -1,7 +1,13 @@
 # Installation (the binary, its manual page, the copyright file, the
 # changelog and the picture of the loop, doc/loop.gif) and the Debian package
 # built from it by cpack. The package is for the architecture being built,
-# cross builds included (TORVEX_DEBIAN_ARCH, cmake/cross.cmake).
+# cross builds included (TORVEX_DEBIAN_ARCH, cmake/cross.cmake). Windows has
+# packages of its own.
+
+if(WIN32)
+  include(cmake/packaging_windows.cmake)
+  return()
+endif()
 
 include(GNUInstallDirs)
 

@@ -10,6 +10,7 @@
 
 #include "console/screen.h"
 #include "dialogue/run_program.h"
+#include "loop/x87_precision.h"
 #include "platform/posix/fd_sink.h"
 #include "platform/posix/file_keyboard.h"
 #include "platform/posix/session.h"
@@ -45,6 +46,7 @@ int endProcess(const torvex::RunOutcome& outcome) {
 
 int main() {
   using namespace torvex;
+  useFullX87Precision();
   holdClosedStandardDescriptors();
   signals::install();
   bool inputIsConsole = isatty(STDIN_FILENO);

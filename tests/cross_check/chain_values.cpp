@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "loop/loop_model.h"
+#include "loop/x87_precision.h"
 #include "loop_cases.h"
 
 namespace torvex {
@@ -182,6 +183,7 @@ int compare(const char* firstPath, const char* secondPath) {
 }  // namespace torvex
 
 int main(int argc, char** argv) {
+  torvex::useFullX87Precision();
   if (argc == 4 && std::strcmp(argv[1], "write") == 0)
     return torvex::write(std::atol(argv[2]), std::strtoull(argv[3], nullptr, 0));
   if (argc == 4 && std::strcmp(argv[1], "compare") == 0) return torvex::compare(argv[2], argv[3]);

@@ -1,0 +1,36 @@
+// Keys from the console on standard input: its key events (ReadConsoleInputW)
+// as PC keys, the break keys that come as control events among them, and
+// its size changes passed on to the hooks. It reads only when no key is
+// left, so a paste of any length waits in the console's input buffer.
+#pragma once
+
+#include <windows.h>
+
+#include <deque>
+
+#include "console/keyboard.h"
+#include "platform/protocol/wait_hooks.h"
+
+namespace torvex {
+
+class ConsoleKeyboard : public Keyboard {
+ public:
+  ConsoleKeyboard(HANDLE input, WaitHooks& hooks);
+
+  Key waitKey() override;
+  bool keyWaiting() override;
+  // Drops the keys taken and those the console holds unread.
+  void discardKeys() override;
+  void shortPause() override;
+
+ private:
+  void takeBreakKeys();
+  // Takes the events the console holds (waiting for some when `block`).
+  void readEvents(bool block);
+
+  HANDLE input_;
+  WaitHooks& hooks_;
+  std::deque<Key> keys_;
+};
+
+}  // namespace torvex

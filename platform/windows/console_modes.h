@@ -1,0 +1,74 @@
+// The console's own state that torvex changes while it runs, and the one
+// place that puts it back: the input and output modes, the code pages and
+// the cursor. The console is reached through ConsoleApi, so that the saving
+// and restoring can be shown against a fake console.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+namespace torvex {
+
+class ConsoleApi {
+ public:
+  virtual ~ConsoleApi() = default;
+  virtual bool getMode(HANDLE handle, DWORD& mode) = 0;
+  virtual bool setMode(HANDLE handle, DWORD mode) = 0;
+  virtual UINT outputCodePage() = 0;
+  virtual bool setOutputCodePage(UINT codePage) = 0;
+  virtual bool getCursor(HANDLE output, CONSOLE_CURSOR_INFO& cursor) = 0;
+  virtual bool setCursor(HANDLE output, const CONSOLE_CURSOR_INFO& cursor) = 0;
+};
+
+// The Windows console itself.
+class SystemConsole : public ConsoleApi {
+ public:
+  bool getMode(HANDLE handle, DWORD& mode) override { return GetConsoleMode(handle, &mode); }
+  bool setMode(HANDLE handle, DWORD mode) override { return SetConsoleMode(handle, mode); }
+  UINT outputCodePage() override { return GetConsoleOutputCP(); }
+  bool setOutputCodePage(UINT codePage) override { return SetConsoleOutputCP(codePage); }
+  bool getCursor(HANDLE output, CONSOLE_CURSOR_INFO& cursor) override {
+    return GetConsoleCursorInfo(output, &cursor);
+  }
+  bool setCursor(HANDLE output, const CONSOLE_CURSOR_INFO& cursor) override {
+    return SetConsoleCursorInfo(output, &cursor);
+  }
+};
+
+// UTF-8, the code page of the renderer's bytes.
+inline constexpr UINT kUtf8CodePage = 65001;
+
+class ConsoleModes {
+ public:
+  // `input`: the console the keys come from, or null; `display`: the
+  // console output the picture goes to, or null.
+  ConsoleModes(ConsoleApi& console, HANDLE input, HANDLE display)
+      : console_(console), input_(input), display_(display) {}
+
+  // The display interprets the renderer's escape sequences and moves down
+  // without a carriage return on a line feed, its output code page is
+  // UTF-8; every key comes as it is pressed, with no line input, no echo,
+  // Ctrl-C as a key, and size changes as events. Saves what it finds the
+  // first time. Returns false when the display refuses the escape sequences
+  // (a console older than Windows 10 1809): then nothing is changed.
+  bool enter();
+  // Everything enter changed back as it was found; may be called again.
+  void restore();
+
+ private:
+  ConsoleApi& console_;
+  HANDLE input_;
+  HANDLE display_;
+  bool saved_ = false;
+  bool entered_ = false;
+  DWORD inputMode_ = 0;
+  bool inputModeKnown_ = false;
+  DWORD outputMode_ = 0;
+  bool outputModeKnown_ = false;
+  UINT outputCodePage_ = 0;
+  CONSOLE_CURSOR_INFO cursor_{};
+  bool cursorKnown_ = false;
+};
+
+}  // namespace torvex

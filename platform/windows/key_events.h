@@ -1,0 +1,30 @@
+// The key events of the Windows console (ReadConsoleInputW) as the PC keys
+// the line editor knows: the named keys with Shift, Ctrl and Alt, F1-F12,
+// the keypad with NumLock on and off, Ctrl with a letter or a symbol as its
+// control code, AltGr characters as the characters, and every other
+// character through the PC character set (a character it has no code for is
+// a key that produces no character code).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "console/keyboard.h"
+
+namespace torvex {
+
+// The fields of a KEY_EVENT_RECORD that decide the key.
+struct ConsoleKeyEvent {
+  bool keyDown = true;
+  std::uint16_t virtualKey = 0;  // VK_*
+  std::uint32_t controlKeys = 0; // dwControlKeyState: *_PRESSED, NUMLOCK_ON, ENHANCED_KEY
+  char16_t character = 0;        // uChar.UnicodeChar, 0 for none
+};
+
+// The key of one press (a repeat count gives it that many times); none for
+// a release, a modifier key pressed alone, or the first half of a character
+// beyond the Basic Multilingual Plane. The release of Alt that carries a
+// character (Alt with digits on the keypad) gives that character.
+std::optional<Key> consoleKey(const ConsoleKeyEvent& event);
+
+}  // namespace torvex

@@ -1,0 +1,122 @@
+// torvex.exe: sets up the console side, runs the program, puts everything
+// back and ends the process the way the run ended.
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "console/screen.h"
+#include "dialogue/run_program.h"
+#include "loop/x87_precision.h"
+#include "platform/windows/console_keyboard.h"
+#include "platform/windows/console_modes.h"
+#include "platform/windows/control.h"
+#include "platform/windows/handle_sink.h"
+#include "platform/windows/painter.h"
+#include "platform/windows/session.h"
+#include "platform/windows/stream_keyboard.h"
+
+namespace {
+
+bool isConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_CHAR &&
+         GetConsoleMode(handle, &mode);
+}
+
+// The console that shows the screen: standard output when it is one,
+// otherwise the console's output if there is a console; null for none.
+HANDLE displayHandle(HANDLE standardOutput, bool outputIsConsole) {
+  if (outputIsConsole) return standardOutput;
+  HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               nullptr, OPEN_EXISTING, 0, nullptr);
+  if (console == INVALID_HANDLE_VALUE) return nullptr;
+  if (!isConsole(console)) {
+    CloseHandle(console);
+    return nullptr;
+  }
+  return console;
+}
+
+void report(const std::string& text) {
+  torvex::writeAll(GetStdHandle(STD_ERROR_HANDLE), "torvex: " + text + "\n");
+}
+
+std::string systemMessage(int error) {
+  char* text = nullptr;
+  const DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+      static_cast<DWORD>(error), 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string message = length > 0 && text ? std::string(text, length) : "error " + std::to_string(error);
+  if (text) LocalFree(text);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
+    message.pop_back();
+  return message;
+}
+
+[[noreturn]] void endProcess(const torvex::RunOutcome& outcome) {
+  UINT status = static_cast<UINT>(outcome.exitStatus);
+  if (outcome.outputError != 0) {
+    report("cannot write standard output: " + systemMessage(outcome.outputError));
+    status = 1;
+  } else if (outcome.inputError != 0) {
+    report("cannot read standard input: " + systemMessage(outcome.inputError));
+    status = 1;
+  } else if (outcome.signal != 0) {
+    status = static_cast<UINT>(128 + outcome.signal);
+  }
+  torvex::control::finished();
+  ExitProcess(status);
+}
+
+}  // namespace
+
+int main() {
+  using namespace torvex;
+  useFullX87Precision();
+  control::install();
+  HANDLE standardInput = GetStdHandle(STD_INPUT_HANDLE);
+  HANDLE standardOutputHandle = GetStdHandle(STD_OUTPUT_HANDLE);
+  const bool inputIsConsole = isConsole(standardInput);
+  const bool outputIsConsole = isConsole(standardOutputHandle);
+  HANDLE displayConsole = displayHandle(standardOutputHandle, outputIsConsole);
+
+  SystemConsole system;
+  std::optional<ConsoleModes> modes;
+  modes.emplace(system, inputIsConsole ? standardInput : nullptr, displayConsole);
+  if (!modes->enter()) {
+    if (outputIsConsole) {
+      report("this console does not take the escape sequences torvex draws with "
+             "(Windows 10 1809 or later does)");
+      return 1;
+    }
+    // Standard output is redirected: the run goes on without a picture.
+    displayConsole = nullptr;
+    modes.emplace(system, inputIsConsole ? standardInput : nullptr, nullptr);
+    modes->enter();
+  }
+
+  Screen screen;
+  HandleSink standardOutput(standardOutputHandle, HandleSink::Device::stream);
+  std::optional<HandleSink> display;
+  std::unique_ptr<Painter> painter;
+  if (displayConsole && consoleTakesSequencesAsText()) {
+    painter = std::make_unique<BufferPainter>(displayConsole);
+  } else if (displayConsole) {
+    display.emplace(displayConsole, HandleSink::Device::console);
+    painter = std::make_unique<SequencePainter>(*display);
+  }
+  ConsoleSession session(screen, *modes, standardOutput, displayConsole, painter.get());
+  session.start();
+
+  std::unique_ptr<Keyboard> keyboard;
+  if (inputIsConsole) {
+    keyboard = std::make_unique<ConsoleKeyboard>(standardInput, session);
+  } else {
+    keyboard = std::make_unique<StreamKeyboard>(standardInput, session);
+  }
+  ProgramDevices devices{screen, standardOutput, *keyboard, inputIsConsole, outputIsConsole};
+  RunOutcome outcome = session.finish(runProgram(devices));
+  endProcess(outcome);
+}

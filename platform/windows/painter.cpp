@@ -1,0 +1,102 @@
+#include "platform/windows/painter.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/protocol/cp437.h"
+
+namespace torvex {
+
+ConsoleSize consoleSize(HANDLE output) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(output, &info)) return {kRows, kColumns};
+  const int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
+  const int columns = info.srWindow.Right - info.srWindow.Left + 1;
+  if (rows <= 0 || columns <= 0) return {kRows, kColumns};
+  return {rows, columns};
+}
+
+bool consoleTakesSequencesAsText() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+void SequencePainter::end(const Screen& screen) {
+  LastPicture last = lastPicture(screen, renderer_);
+  writeAll(display_.handle(), modes_.restore(last.before, last.cursor.row, last.cursor.column));
+}
+
+namespace {
+
+// The glyph of each PC code as one UTF-16 unit (every glyph of the PC set
+// lies in the Basic Multilingual Plane).
+const std::array<WCHAR, 256>& glyphs() {
+  static const std::array<WCHAR, 256> table = [] {
+    std::array<WCHAR, 256> units{};
+    for (int code = 0; code < 256; ++code) {
+      const std::string_view glyph = cp437Glyph(static_cast<std::uint8_t>(code));
+      WCHAR unit = L' ';
+      MultiByteToWideChar(CP_UTF8, 0, glyph.data(), static_cast<int>(glyph.size()), &unit, 1);
+      units[code] = unit;
+    }
+    return units;
+  }();
+  return table;
+}
+
+// The console's cursor sizes (percent of the cell) for the two shapes.
+constexpr DWORD kNormalCursorSize = 25;
+constexpr DWORD kInsertCursorSize = 100;
+
+}  // namespace
+
+void BufferPainter::draw(const Screen& screen, int lastRow) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(output_, &info)) return;
+  const int rows = std::min(lastRow, size_.rows);
+  const int columns = std::min(kColumns, size_.columns);
+  if (rows <= 0 || columns <= 0) return;
+  std::array<CHAR_INFO, kRows * kColumns> cells{};
+  for (int r = 1; r <= rows; ++r) {
+    for (int c = 1; c <= columns; ++c) {
+      CHAR_INFO& cell = cells[(r - 1) * columns + (c - 1)];
+      cell.Char.UnicodeChar = glyphs()[screen.cell(r, c).code];
+      cell.Attributes = kTextAttribute;
+    }
+  }
+  SMALL_RECT area{info.srWindow.Left, info.srWindow.Top, static_cast<SHORT>(info.srWindow.Left + columns - 1),
+                  static_cast<SHORT>(info.srWindow.Top + rows - 1)};
+  WriteConsoleOutputW(output_, cells.data(), COORD{static_cast<SHORT>(columns), static_cast<SHORT>(rows)},
+                      COORD{0, 0}, &area);
+}
+
+void BufferPainter::placeCursor(const Screen& screen) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(output_, &info)) return;
+  const int row = std::clamp(screen.cursorRow(), 1, size_.rows);
+  const int column = std::clamp(screen.cursorColumn(), 1, std::min(kColumns, size_.columns));
+  SetConsoleCursorPosition(output_, COORD{static_cast<SHORT>(info.srWindow.Left + column - 1),
+                                          static_cast<SHORT>(info.srWindow.Top + row - 1)});
+  const CONSOLE_CURSOR_INFO cursor{
+      screen.cursorShape() == CursorShape::insert ? kInsertCursorSize : kNormalCursorSize,
+      screen.cursorVisible() ? TRUE : FALSE};
+  SetConsoleCursorInfo(output_, &cursor);
+}
+
+void BufferPainter::present(Screen& screen) {
+  draw(screen, kRows);
+  placeCursor(screen);
+  for (unsigned i = 0; i < screen.bells(); ++i) writeAll(output_, "\a");
+  screen.forgetChanges();
+}
+
+void BufferPainter::end(const Screen& screen) {
+  Screen last = screen;
+  if (last.keyRowShown()) last.blank(kRows, kRows);
+  draw(last, kRows);
+  last.setCursorVisible(true);
+  last.setCursorShape(CursorShape::normal);
+  placeCursor(last);
+}
+
+}  // namespace torvex

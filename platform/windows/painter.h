@@ -1,0 +1,92 @@
+// What draws the screen on the console: the portable terminal renderer's
+// escape sequences where the console interprets them (Windows 10 1809 and
+// later), or the console's own buffer calls where the console takes the
+// sequences as characters (Wine's console, which then draws its buffer on
+// the terminal it runs in, in its own way).
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+
+#include "console/screen.h"
+#include "platform/protocol/terminal_modes.h"
+#include "platform/protocol/terminal_renderer.h"
+#include "platform/windows/handle_sink.h"
+
+namespace torvex {
+
+struct ConsoleSize {
+  int rows;
+  int columns;
+};
+
+// The size of the console window on `output` (its visible rows and columns,
+// not its scroll-back buffer); the screen's own when it does not say.
+ConsoleSize consoleSize(HANDLE output);
+
+// Whether this console takes escape sequences as characters: true under
+// Wine (its console draws what its buffer holds).
+bool consoleTakesSequencesAsText();
+
+class Painter {
+ public:
+  virtual ~Painter() = default;
+  virtual void resize(ConsoleSize size) = 0;
+  // Brings the console up to date with the screen (cells, cursor, bells)
+  // and makes the screen forget its recorded changes; written at once or
+  // at the next flush.
+  virtual void present(Screen& screen) = 0;
+  // Draws the whole picture again.
+  virtual void redrawAll(Screen& screen) = 0;
+  // Writes what is held; throws as HandleSink::flush does.
+  virtual void flush() = 0;
+  // Writes what the console takes and drops the rest; never throws.
+  virtual void flushWithin() = 0;
+  // The picture as an ending leaves it: the function-key row gone, the
+  // cursor where the screen's is shown, the modes and attributes reset.
+  virtual void end(const Screen& screen) = 0;
+  // What a crash writes to put the console's drawing back.
+  virtual std::string crashBytes() const = 0;
+};
+
+// The escape sequences of the portable renderer, through `display`.
+class SequencePainter : public Painter {
+ public:
+  explicit SequencePainter(HandleSink& display) : display_(display), renderer_(display), modes_(false) {}
+  void resize(ConsoleSize size) override { renderer_.resize(size.rows, size.columns); }
+  void present(Screen& screen) override { renderer_.present(screen); }
+  void redrawAll(Screen& screen) override { renderer_.redrawAll(screen); }
+  void flush() override { display_.flush(); }
+  void flushWithin() override { display_.flushWithin(); }
+  void end(const Screen& screen) override;
+  std::string crashBytes() const override { return modes_.crashRestore(); }
+
+ private:
+  HandleSink& display_;
+  TerminalRenderer renderer_;
+  TerminalModes modes_;
+};
+
+// The console's buffer written cell by cell (WriteConsoleOutputW), the
+// cursor placed and shaped by the console's calls, the bell as BEL.
+class BufferPainter : public Painter {
+ public:
+  explicit BufferPainter(HANDLE output) : output_(output) {}
+  void resize(ConsoleSize size) override { size_ = size; }
+  void present(Screen& screen) override;
+  void redrawAll(Screen& screen) override { present(screen); }
+  void flush() override {}
+  void flushWithin() override {}
+  void end(const Screen& screen) override;
+  std::string crashBytes() const override { return {}; }
+
+ private:
+  void draw(const Screen& screen, int lastRow);
+  void placeCursor(const Screen& screen);
+
+  HANDLE output_;
+  ConsoleSize size_{kRows, kColumns};
+};
+
+}  // namespace torvex

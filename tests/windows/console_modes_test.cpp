@@ -1,0 +1,149 @@
+// The console's modes, code page and cursor saved and put back, against a
+// fake console that holds them as a real one does.
+#include "platform/windows/console_modes.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace torvex {
+namespace {
+
+HANDLE const kInput = reinterpret_cast<HANDLE>(0x10);
+HANDLE const kOutput = reinterpret_cast<HANDLE>(0x20);
+
+// Modes a console starts with: cmd's input (line input, echo, processed
+// input, quick edit, insert) and output (processed, wrap at the end of line).
+constexpr DWORD kCmdInput = ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                            ENABLE_MOUSE_INPUT | ENABLE_INSERT_MODE | ENABLE_QUICK_EDIT_MODE |
+                            ENABLE_EXTENDED_FLAGS;
+constexpr DWORD kCmdOutput = ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT;
+
+class FakeConsole : public ConsoleApi {
+ public:
+  bool getMode(HANDLE handle, DWORD& mode) override {
+    auto found = modes.find(handle);
+    if (found == modes.end()) return false;
+    mode = found->second;
+    return true;
+  }
+  bool setMode(HANDLE handle, DWORD mode) override {
+    if (!modes.count(handle)) return false;
+    if (refusesTerminalSequences && (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING)) return false;
+    modes[handle] = mode;
+    ++changes;
+    return true;
+  }
+  UINT outputCodePage() override { return codePage; }
+  bool setOutputCodePage(UINT page) override {
+    codePage = page;
+    ++changes;
+    return true;
+  }
+  bool getCursor(HANDLE handle, CONSOLE_CURSOR_INFO& info) override {
+    if (handle != kOutput) return false;
+    info = cursor;
+    return true;
+  }
+  bool setCursor(HANDLE handle, const CONSOLE_CURSOR_INFO& info) override {
+    if (handle != kOutput) return false;
+    cursor = info;
+    return true;
+  }
+
+  std::map<HANDLE, DWORD> modes{{kInput, kCmdInput}, {kOutput, kCmdOutput}};
+  UINT codePage = 437;
+  CONSOLE_CURSOR_INFO cursor{25, TRUE};
+  bool refusesTerminalSequences = false;
+  int changes = 0;
+};
+
+TEST(ConsoleModes, RunModesWhileRunningAndEverythingBackAfterwards) {
+  FakeConsole console;
+  ConsoleModes modes(console, kInput, kOutput);
+  ASSERT_TRUE(modes.enter());
+  const DWORD output = console.modes[kOutput];
+  EXPECT_TRUE(output & ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  EXPECT_TRUE(output & DISABLE_NEWLINE_AUTO_RETURN);
+  EXPECT_TRUE(output & ENABLE_PROCESSED_OUTPUT);
+  EXPECT_TRUE(output & ENABLE_WRAP_AT_EOL_OUTPUT);
+  const DWORD input = console.modes[kInput];
+  for (DWORD off : {ENABLE_LINE_INPUT, ENABLE_ECHO_INPUT, ENABLE_PROCESSED_INPUT, ENABLE_MOUSE_INPUT,
+                    ENABLE_VIRTUAL_TERMINAL_INPUT}) {
+    EXPECT_FALSE(input & off) << off;
+  }
+  EXPECT_TRUE(input & ENABLE_WINDOW_INPUT);
+  EXPECT_EQ(input & (ENABLE_QUICK_EDIT_MODE | ENABLE_INSERT_MODE | ENABLE_EXTENDED_FLAGS),
+            kCmdInput & (ENABLE_QUICK_EDIT_MODE | ENABLE_INSERT_MODE | ENABLE_EXTENDED_FLAGS));
+  EXPECT_EQ(console.codePage, kUtf8CodePage);
+
+  console.cursor = {100, FALSE};  // as the run leaves it
+  modes.restore();
+  EXPECT_EQ(console.modes[kInput], kCmdInput);
+  EXPECT_EQ(console.modes[kOutput], kCmdOutput);
+  EXPECT_EQ(console.codePage, 437u);
+  EXPECT_EQ(console.cursor.dwSize, 25u);
+  EXPECT_TRUE(console.cursor.bVisible);
+
+  // Put back once; a second restore (an ending after a crash restore) changes nothing.
+  const int changes = console.changes;
+  modes.restore();
+  EXPECT_EQ(console.changes, changes);
+}
+
+TEST(ConsoleModes, EnteredAgainStillGivesBackWhatWasFoundFirst) {
+  FakeConsole console;
+  ConsoleModes modes(console, kInput, kOutput);
+  ASSERT_TRUE(modes.enter());
+  ASSERT_TRUE(modes.enter());
+  modes.restore();
+  EXPECT_EQ(console.modes[kInput], kCmdInput);
+  EXPECT_EQ(console.modes[kOutput], kCmdOutput);
+  EXPECT_EQ(console.codePage, 437u);
+}
+
+// A console before Windows 10 1809: no escape sequences, so no run on it;
+// nothing of it is changed.
+TEST(ConsoleModes, AConsoleThatRefusesTheSequencesIsLeftAlone) {
+  FakeConsole console;
+  console.refusesTerminalSequences = true;
+  ConsoleModes modes(console, kInput, kOutput);
+  EXPECT_FALSE(modes.enter());
+  modes.restore();
+  EXPECT_EQ(console.modes[kInput], kCmdInput);
+  EXPECT_EQ(console.modes[kOutput], kCmdOutput);
+  EXPECT_EQ(console.codePage, 437u);
+}
+
+// Standard input or output redirected: only the console's other side changes.
+TEST(ConsoleModes, OnlyTheSidesThatAreTheConsole) {
+  struct Case {
+    const char* name;
+    HANDLE input;
+    HANDLE display;
+  };
+  for (const Case& c : {Case{"keys redirected", nullptr, kOutput}, Case{"no display", kInput, nullptr}}) {
+    FakeConsole console;
+    ConsoleModes modes(console, c.input, c.display);
+    ASSERT_TRUE(modes.enter()) << c.name;
+    EXPECT_EQ(console.modes[kInput] != kCmdInput, c.input != nullptr) << c.name;
+    EXPECT_EQ(console.modes[kOutput] != kCmdOutput, c.display != nullptr) << c.name;
+    EXPECT_EQ(console.codePage, c.display ? kUtf8CodePage : 437u) << c.name;
+    modes.restore();
+    EXPECT_EQ(console.modes[kInput], kCmdInput) << c.name;
+    EXPECT_EQ(console.modes[kOutput], kCmdOutput) << c.name;
+    EXPECT_EQ(console.codePage, 437u) << c.name;
+  }
+}
+
+TEST(ConsoleModes, AUtf8ConsoleKeepsItsCodePage) {
+  FakeConsole console;
+  console.codePage = kUtf8CodePage;
+  ConsoleModes modes(console, kInput, kOutput);
+  ASSERT_TRUE(modes.enter());
+  modes.restore();
+  EXPECT_EQ(console.codePage, kUtf8CodePage);
+}
+
+}  // namespace
+}  // namespace torvex
