@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <string>
@@ -153,6 +154,40 @@ TEST(FdSinkTest, WriteWithinGivesUpOnADescriptorThatTakesNothing) {
   EXPECT_FALSE(writeWithin(ends[1], "not taken", 0));
   close(ends[0]);
   close(ends[1]);
+}
+
+// A terminal may read each piece before the next is written: no piece ends
+// inside a UTF-8 character, and stray bytes that are no character still go
+// out whole. A packet socket keeps the pieces apart.
+TEST(FdSinkTest, WriteWithinNeverCutsACharacter) {
+  struct Case {
+    std::size_t before;  // ASCII bytes before the character
+    std::string character;
+  };
+  const std::vector<Case> cases = {
+      {255, "\xe2\x95\x90"},      {254, "\xe2\x95\x90"}, {255, "\xc3\xa8"},
+      {253, "\xf0\x9f\x98\x80"}, {256, "\xe2\x95\x90"}, {250, std::string(8, '\x80')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    int ends[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends), 0);
+    std::string bytes = std::string(c.before, 'a') + c.character + std::string(600, 'b');
+    EXPECT_TRUE(writeWithin(ends[1], bytes, 1000));
+    close(ends[1]);
+    std::string received;
+    char piece[4096];
+    ssize_t n;
+    while ((n = read(ends[0], piece, sizeof piece)) > 0) {
+      bool strayOnly = c.character[0] == '\x80';
+      if (!strayOnly) {
+        EXPECT_NE(static_cast<unsigned char>(piece[0]) & 0xc0, 0x80) << "piece cut at " << received.size();
+      }
+      received.append(piece, static_cast<std::size_t>(n));
+    }
+    close(ends[0]);
+    EXPECT_EQ(received, bytes);
+  }
 }
 
 }  // namespace

@@ -26,6 +26,17 @@ constexpr int kBreakLookMs = 50;
 // once.
 constexpr int kGivenUpMs = 100;
 
+// The first `limit` bytes of `bytes`, or fewer so that the piece never ends
+// inside a UTF-8 character: a terminal reading one piece before the next is
+// written gets whole characters.
+std::size_t pieceLength(std::string_view bytes, std::size_t limit) {
+  if (bytes.size() <= limit) return bytes.size();
+  std::size_t length = limit;
+  auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xc0) == 0x80; };
+  while (length > limit - 3 && continuation(bytes[length])) --length;
+  return continuation(bytes[length]) ? limit : length;
+}
+
 void throwIfEnding() {
   if (int signal = signals::ending()) throw SignalEnding{signal};
 }
@@ -94,7 +105,7 @@ bool writeWithin(int fd, std::string_view bytes, int timeoutMs) {
     int ready = poll(&out, 1, timeoutMs);
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0 || !(out.revents & POLLOUT)) return false;
-    ssize_t n = ::write(fd, bytes.data(), std::min(bytes.size(), kBoundedPiece));
+    ssize_t n = ::write(fd, bytes.data(), pieceLength(bytes, kBoundedPiece));
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(n));
