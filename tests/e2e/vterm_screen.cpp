@@ -1,5 +1,7 @@
 #include "vterm_screen.h"
 
+#include <utility>
+
 #include <vterm.h>
 
 namespace torvex::e2e {
@@ -73,8 +75,25 @@ VtermScreen::VtermScreen(int rows, int columns)
 
 VtermScreen::~VtermScreen() { vterm_free(vt_); }
 
+// A terminal takes a UTF-8 character in any number of reads; this libvterm
+// (0.1.4) shows one cut between two writes as two unknown characters. So a
+// character whose end has not come yet waits for the next bytes, as a
+// terminal's own decoder would have it wait.
 void VtermScreen::feed(std::string_view bytes) {
-  if (!bytes.empty()) vterm_input_write(vt_, bytes.data(), bytes.size());
+  std::string joined = std::exchange(partial_, std::string());
+  joined.append(bytes);
+  std::size_t end = joined.size();
+  std::size_t lead = end;
+  while (lead > 0 && end - lead < 4 && (static_cast<unsigned char>(joined[lead - 1]) & 0xC0) == 0x80) --lead;
+  if (lead > 0) {
+    unsigned char first = static_cast<unsigned char>(joined[lead - 1]);
+    std::size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+    if (length > 1 && end - (lead - 1) < length) {
+      partial_ = joined.substr(lead - 1);
+      end = lead - 1;
+    }
+  }
+  if (end > 0) vterm_input_write(vt_, joined.data(), end);
 }
 
 void VtermScreen::resize(int rows, int columns) {

@@ -66,6 +66,7 @@ class VtermScreen {
   int bells_ = 0;
   bool altScreen_ = false;
   std::string replies_;
+  std::string partial_;  // a UTF-8 character whose end is still to come
 };
 
 }  // namespace torvex::e2e
