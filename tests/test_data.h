@@ -7,7 +7,9 @@
 #pragma once
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <cstdint>
 #include <fstream>
 #include <stdexcept>
@@ -107,9 +109,15 @@ class Fields {
   // nearest Single.
   float single() {
     std::string text = word();
-    float value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) fail(line_, "not a number: " + text);
+    // strtof, not from_chars: not every standard library this runs on (the
+    // web build's) converts floating point with from_chars. The text is a
+    // plain decimal: no sign in front, no blanks, no hexadecimal form.
+    bool plain = !text.empty() && (std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '.' ||
+                                   (text[0] == '-' && text.size() > 1));
+    char* end = nullptr;
+    float value = plain ? std::strtof(text.c_str(), &end) : 0;
+    if (!plain || end != text.c_str() + text.size() || text.find_first_of("xXpP") != std::string::npos)
+      fail(line_, "not a number: " + text);
     return value;
   }
 
