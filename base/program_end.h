@@ -40,6 +40,15 @@ struct InputFailure {
   int error;
 };
 
+// How a run ended, as the process is to end.
+struct RunOutcome {
+  int exitStatus;  // 0 normal end and break, 1 failure report
+  int signal;      // non-zero: end as this signal would, once the terminal is back
+  int outputError; // non-zero: standard output failed with this system error code
+                   // (errno; on Windows, GetLastError's)
+  int inputError;  // non-zero: standard input failed with this system error code
+};
+
 [[noreturn]] void failProgram(std::string message, FailureLocation location);
 [[noreturn]] void breakProgram();
 [[noreturn]] void endProgram();

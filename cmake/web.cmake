@@ -27,7 +27,7 @@ function(torvex_web_targets)
 
   # Redirected runs under node, byte for byte: tests only.
   add_executable(torvex_node_runner tests/web/node_runner.cpp)
-  target_link_libraries(torvex_node_runner PRIVATE torvex_dialogue)
+  target_link_libraries(torvex_node_runner PRIVATE torvex_dialogue torvex_protocol)
   target_link_options(torvex_node_runner PRIVATE -sENVIRONMENT=node -sEXIT_RUNTIME=1)
   set_target_properties(torvex_node_runner PROPERTIES SUFFIX ".js")
 endfunction()

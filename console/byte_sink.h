@@ -5,7 +5,8 @@
 
 namespace torvex {
 
-// Where standard output's bytes go.
+// Where output's bytes go: standard output, or the display the terminal's
+// renderer draws on.
 class ByteSink {
  public:
   virtual ~ByteSink() = default;

@@ -2,6 +2,7 @@
 // it ends (normal end, failure report, break, signal).
 #pragma once
 
+#include "base/program_end.h"
 #include "console/byte_sink.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
@@ -16,13 +17,6 @@ struct ProgramDevices {
   Keyboard& keyboard;
   bool inputIsConsole;
   bool outputIsConsole;
-};
-
-struct RunOutcome {
-  int exitStatus;  // 0 normal end and break, 1 failure report
-  int signal;      // non-zero: end as this signal would, once the terminal is back
-  int outputError; // non-zero: standard output failed with this errno
-  int inputError;  // non-zero: standard input failed with this errno
 };
 
 // Runs the program flow on these devices and returns how it ended. The screen

@@ -1,6 +1,7 @@
-// The page's keyboard, built natively, on a page played by this file (the
-// bridge's functions at its end): input events queued as the page's script
-// queues them, and a clock that moves only when the keyboard waits.
+// The page's keyboard and session, built natively, on a page played by this
+// file (the bridge's functions at its end): input events queued as the
+// page's script queues them, and a clock that moves only when the keyboard
+// waits.
 #include "platform/web/page_keyboard.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,11 @@
 #include <vector>
 
 #include "console/key_codes.h"
+#include "console/screen.h"
+#include "platform/protocol/terminal_renderer.h"
 #include "platform/web/page_bridge.h"
+#include "platform/web/page_session.h"
+#include "platform/web/page_sink.h"
 
 namespace torvex {
 namespace {
@@ -23,6 +28,8 @@ struct FakePage {
   std::deque<std::string> events;
   std::size_t offset = 0;  // of events.front(), taken already
   std::vector<int> waits;  // the time limit of each wait (-1: none)
+  std::string shown;       // what the page's terminal was given, in order
+  std::size_t shownAtFirstWait = 0;
   long long nowMs = 0;
   // The events that arrive at the next wait with no time limit.
   std::deque<std::string> later;
@@ -113,11 +120,29 @@ TEST_F(PageKeyboardTest, KeyWaitingNeverWaitsAndDiscardDropsEverything) {
   EXPECT_TRUE(page.waits.empty());
 }
 
+// A discard while the replies are due takes the replies among the input
+// first (a GNU screen found is drawn for at once); the keys around them go.
+TEST_F(PageKeyboardTest, ADiscardTakesTheRepliesDueFirst) {
+  hooks.replyWait = 1000;
+  page.events = {"1", "\x1b[>83;40500;0c", "2"};
+  keyboard.discardKeys();
+  EXPECT_EQ(hooks.replies, std::vector<std::string>{"\x1b[>83;40500;0c"});
+  EXPECT_FALSE(keyboard.keyWaiting());
+  EXPECT_TRUE(page.waits.empty());
+}
+
 TEST_F(PageKeyboardTest, TheShortPauseGivesTheBrowserAHundredMilliseconds) {
-  keyboard.shortPause();
-  EXPECT_EQ(hooks.presents, 1);
+  Screen screen;
+  PageSink standardOutput;
+  PageSink display;
+  TerminalRenderer renderer(display);
+  PageSession session(screen, standardOutput, display, renderer);
+  session.start();
+  PageKeyboard board(session);
+  board.shortPause();
   EXPECT_EQ(page.nowMs, 100);
   EXPECT_EQ(page.waits, std::vector<int>{100});
+  EXPECT_NE(page.shownAtFirstWait, 0u) << "the picture came after the pause";
 }
 
 }  // namespace
@@ -125,7 +150,7 @@ TEST_F(PageKeyboardTest, TheShortPauseGivesTheBrowserAHundredMilliseconds) {
 // The bridge, played by FakePage.
 namespace page {
 
-void write(std::string_view) {}
+void write(std::string_view bytes) { fake->shown.append(bytes); }
 
 Taken take(char* buffer, std::size_t room) {
   if (fake->events.empty()) return {Taken::Kind::nothing, 0, false};
@@ -149,6 +174,7 @@ void discardInput() {
 }
 
 void waitInput(int timeoutMs) {
+  if (fake->waits.empty()) fake->shownAtFirstWait = fake->shown.size();
   fake->waits.push_back(timeoutMs);
   if (timeoutMs >= 0) {
     fake->nowMs += timeoutMs;

@@ -1,5 +1,6 @@
 #include "platform/posix/crash_restore.h"
 
+#include <errno.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -22,6 +23,16 @@ volatile sig_atomic_t armed = 0;
 
 }  // namespace
 
+bool setSettings(int fd, const termios& settings) {
+  const int savedErrno = errno;
+  int result;
+  do {
+    result = tcsetattr(fd, TCSANOW, &settings);
+  } while (result != 0 && errno == EINTR);
+  errno = savedErrno;
+  return result == 0;
+}
+
 // A crash while the bytes change finds the handler disarmed.
 void prepareDisplay(int fd, std::string_view restore) {
   const sig_atomic_t wasArmed = armed;
@@ -43,7 +54,7 @@ void disarm() { armed = 0; }
 void run() {
   if (!armed) return;
   armed = 0;
-  if (keyboardFd >= 0) tcsetattr(keyboardFd, TCSANOW, &settings);
+  if (keyboardFd >= 0) setSettings(keyboardFd, settings);
   if (displayFd >= 0) writeWithin(displayFd, std::string_view(bytes, length), kGiveUpMs);
 }
 

@@ -23,6 +23,12 @@ void prepareSettings(int keyboardFd, const termios& settings);
 void arm();
 void disarm();
 
+// Sets the terminal on `fd` to `settings` at once (tcsetattr, TCSANOW),
+// again whenever a signal interrupts it: the handlers are installed without
+// SA_RESTART. Async-signal-safe (errno is kept as it was). Returns whether
+// the settings were taken.
+bool setSettings(int fd, const termios& settings);
+
 // Async-signal-safe: settings back, then the bytes written (giving up after
 // a short time when the display does not take them). Disarms.
 void run();

@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "console/byte_sink.h"
+#include "platform/protocol/held_output.h"
 
 namespace torvex {
 
-class FdSink : public ByteSink {
+class FdSink : public HeldOutput {
  public:
   // A terminal that fails with EIO has gone away; that ends the run as a
   // hang-up. Elsewhere a failure is an output failure.
@@ -24,10 +24,10 @@ class FdSink : public ByteSink {
   // Writes everything held, waiting as long as the device needs. Throws
   // SignalEnding (an ending signal, a broken pipe, a hang-up) or
   // OutputFailure.
-  void flush();
+  void flush() override;
   // Writes what the device takes within `timeoutMs` of no progress and
   // drops the rest; never throws.
-  void flushWithin(int timeoutMs);
+  void flushWithin(int timeoutMs) override;
   // Drops what is held and not written yet, even in the middle of a flush.
   void discard();
   // Called whenever a flush is about to wait for the device and after every
@@ -53,10 +53,6 @@ class FdSink : public ByteSink {
   bool givenUp_ = false;
   bool brokenOnce_ = false;
 };
-
-// How long the last output of a run, and the terminal's settings put back,
-// wait for a descriptor that takes nothing before they are given up.
-inline constexpr int kGiveUpMs = 1000;
 
 // Writes `bytes` to `fd` in pieces, giving up when the descriptor takes
 // nothing for `timeoutMs`. Returns whether all of it was written.

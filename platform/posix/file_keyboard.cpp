@@ -38,6 +38,4 @@ bool FileKeyboard::read(std::string& bytes) {
   throw InputFailure{errno};
 }
 
-void FileKeyboard::shortPause() { torvex::shortPause(hooks_); }
-
 }  // namespace torvex

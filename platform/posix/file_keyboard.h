@@ -14,9 +14,6 @@ class FileKeyboard : public RedirectedKeyboard {
  public:
   FileKeyboard(int fd, WaitHooks& hooks);
 
-  // Waits about a tenth of a second, acting on signals.
-  void shortPause() override;
-
  private:
   bool read(std::string& bytes) override;
 

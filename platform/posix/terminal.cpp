@@ -100,7 +100,7 @@ void Terminal::enterRawMode() {
   settings.c_cflag |= CS8;
   settings.c_cc[VMIN] = 1;
   settings.c_cc[VTIME] = 0;
-  tcsetattr(keyboardFd_, TCSANOW, &settings);
+  crash_restore::setSettings(keyboardFd_, settings);
   raw_ = true;
   int waiting = 0;
   if (enterWasLineFeed && ioctl(keyboardFd_, FIONREAD, &waiting) == 0 && waiting > 0)
@@ -109,7 +109,7 @@ void Terminal::enterRawMode() {
 
 void Terminal::restore(const LastPicture& last, int giveUpMs) {
   crash_restore::disarm();
-  if (raw_ && savedValid_) tcsetattr(keyboardFd_, TCSANOW, &saved_);
+  if (raw_ && savedValid_) crash_restore::setSettings(keyboardFd_, saved_);
   raw_ = false;
   if (displayFd_ >= 0) writeWithin(displayFd_, modes_.restore(last), giveUpMs);
 }

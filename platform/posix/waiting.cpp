@@ -38,10 +38,4 @@ short waitFor(int fd, short events, int timeoutMs, const std::function<void()>& 
   }
 }
 
-void shortPause(WaitHooks& hooks) {
-  constexpr int kShortPauseMs = 100;
-  hooks.beforeWait();
-  waitFor(-1, 0, kShortPauseMs, [&hooks] { hooks.actOnSignals(); });
-}
-
 }  // namespace torvex

@@ -39,7 +39,7 @@
 //                               an OSC 112 ended by BEL)
 //
 // and the queries it sends once at start, whose answers come in among the
-// keys (platform/terminal_replies.h reads them):
+// keys (platform/protocol/terminal_replies.h reads them):
 //
 //   DECRQSS    DCS $ q SP q ST  which cursor shape (DECSCUSR) is set?
 //   OSC 12     OSC 12 ; ? ST    which cursor colour is set?

@@ -114,12 +114,18 @@ Step decodeUtf8(std::string_view bytes, bool timedOut) {
   return take(size, code ? Key::character(*code) : unknown());
 }
 
-// The parameters of a control sequence: at most two numbers separated by
-// ';', either of them possibly left out (0).
+// The most parameters a key's control sequence has: the key's number and
+// its modifiers.
+constexpr int kMostParameters = 2;
+// The largest parameter taken; a longer number is no key a terminal sends.
+constexpr int kLargestParameter = 9999;
+
+// The parameters of a control sequence: at most kMostParameters numbers
+// separated by ';', any of them possibly left out (0).
 struct Parameters {
   bool valid = true;
   int count = 0;
-  int value[2] = {0, 0};
+  int value[kMostParameters] = {};
 };
 
 Parameters parseParameters(std::string_view text) {
@@ -128,12 +134,12 @@ Parameters parseParameters(std::string_view text) {
   p.count = 1;
   for (char c : text) {
     if (c == ';') {
-      if (p.count == 2) return {false};
+      if (p.count == kMostParameters) return {false};
       ++p.count;
     } else if (c >= '0' && c <= '9') {
       int& v = p.value[p.count - 1];
       v = v * 10 + (c - '0');
-      if (v > 9999) return {false};
+      if (v > kLargestParameter) return {false};
     } else {
       return {false};  // private markers, sub-parameters
     }
@@ -141,13 +147,20 @@ Parameters parseParameters(std::string_view text) {
   return p;
 }
 
+// xterm's modifier bits (the parameter less one): Shift, Alt and Ctrl as
+// torvex's own KeyModifier bits, and Meta, taken as Alt.
+constexpr int kShiftAltCtrlBits = kShift | kAlt | kCtrl;
+constexpr int kMetaBit = 8;
+// The largest modifier parameter: every bit set, plus one.
+constexpr int kLargestModifierParameter = (kShiftAltCtrlBits | kMetaBit) + 1;
+
 // xterm's modifier parameter: 1 + Shift 1 + Alt 2 + Ctrl 4 (+ Meta 8, taken
 // as Alt). Left out or 1 means none; -1 for a value no terminal sends.
 int modifiersOf(int parameter) {
   if (parameter <= 1) return 0;
-  if (parameter > 16) return -1;
+  if (parameter > kLargestModifierParameter) return -1;
   const int bits = parameter - 1;
-  return (bits & 7) | ((bits & 8) ? kAlt : 0);
+  return (bits & kShiftAltCtrlBits) | ((bits & kMetaBit) ? kAlt : 0);
 }
 
 // The keys of CSI n ~ (and rxvt's CSI n ^, CSI n $, CSI n @).
@@ -244,7 +257,7 @@ Key csiKey(const Parameters& p, unsigned char finalByte) {
   if (const NumberedKeySuffix* suffix = numberedKeySuffix(finalByte)) {
     if (p.count == 0) return unknown();
     int mods = suffix->modifiers;
-    if (p.count == 2) mods = suffix->takesModifierParameter ? modifiersOf(p.value[1]) : -1;
+    if (p.count == kMostParameters) mods = suffix->takesModifierParameter ? modifiersOf(p.value[1]) : -1;
     if (mods < 0) return unknown();
     return tildeKey(first, static_cast<std::uint8_t>(mods));
   }

@@ -26,6 +26,7 @@ class RedirectedKeyboard : public Keyboard {
   // Drops the bytes read and not yet taken as keys. Nothing is read to find
   // more: what the input still holds beyond them is read as keys later.
   void discardKeys() override;
+  void shortPause() override { hooks_.shortPause(); }
 
  protected:
   explicit RedirectedKeyboard(WaitHooks& hooks) : hooks_(hooks) {}

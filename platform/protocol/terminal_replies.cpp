@@ -12,6 +12,19 @@ constexpr int kGnuScreenType = 83;
 // release follows as the third number).
 constexpr std::string_view kKittyAttributes = "1;4000;";
 
+// The introducers of the replies torvex asks for: the primary and the
+// secondary device attributes, DECRQSS's valid answer, OSC 12's colour.
+constexpr std::string_view kPrimaryAttributes = "\x1b[?";
+constexpr std::string_view kSecondaryAttributes = "\x1b[>";
+constexpr std::string_view kSettingAnswer = "\x1bP1$r";
+constexpr std::string_view kCursorColourAnswer = "\x1b]12;";
+// The most digits of a number taken from a reply.
+constexpr std::size_t kMostDigits = 4;
+// The largest cursor style (DECSCUSR's parameter) given back.
+constexpr int kLargestCursorStyle = 99;
+// The longest colour name given back.
+constexpr std::size_t kLongestColour = 48;
+
 bool startsWith(std::string_view text, std::string_view start) {
   return text.substr(0, start.size()) == start;
 }
@@ -24,20 +37,21 @@ std::string_view withoutTerminator(std::string_view reply) {
   return {};
 }
 
-// The number at the start of `text` (at most four digits), if there is one.
+// The number at the start of `text` (at most kMostDigits digits), if there
+// is one.
 std::optional<int> leadingNumber(std::string_view text) {
   int value = 0;
   std::size_t digits = 0;
-  while (digits < text.size() && digits < 5 && text[digits] >= '0' && text[digits] <= '9')
+  while (digits < text.size() && digits <= kMostDigits && text[digits] >= '0' && text[digits] <= '9')
     value = value * 10 + (text[digits++] - '0');
-  if (digits == 0 || digits > 4) return std::nullopt;
+  if (digits == 0 || digits > kMostDigits) return std::nullopt;
   return value;
 }
 
 // A colour as the terminal names it ("rgb:ffff/ffff/ffff", "#c0c0c0", a
 // name); it goes back to the terminal, so nothing else is taken.
 bool plainColour(std::string_view colour) {
-  return !colour.empty() && colour.size() <= 48 &&
+  return !colour.empty() && colour.size() <= kLongestColour &&
          std::all_of(colour.begin(), colour.end(), [](char c) {
            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
                   c == ':' || c == '/' || c == '#' || c == '.' || c == ' ';
@@ -55,22 +69,24 @@ std::string TerminalReplies::queries() {
 }
 
 bool TerminalReplies::take(std::string_view reply) {
-  if (startsWith(reply, "\x1b[?") && reply.ends_with('c')) {
+  if (startsWith(reply, kPrimaryAttributes) && reply.ends_with('c')) {
     allAnswered_ = true;
-  } else if (startsWith(reply, "\x1b[>") && reply.ends_with('c')) {
-    bool screen = leadingNumber(reply.substr(3)) == kGnuScreenType;
-    bool kitty = startsWith(reply.substr(3), kKittyAttributes);
+  } else if (startsWith(reply, kSecondaryAttributes) && reply.ends_with('c')) {
+    const std::string_view attributes = reply.substr(kSecondaryAttributes.size());
+    bool screen = leadingNumber(attributes) == kGnuScreenType;
+    bool kitty = startsWith(attributes, kKittyAttributes);
     bool found = (screen && !gnuScreen_) || (kitty && !kitty_);
     gnuScreen_ = gnuScreen_ || screen;
     kitty_ = kitty_ || kitty;
     return found;
-  } else if (startsWith(reply, "\x1bP1$r") && withoutTerminator(reply).size() >= 5) {
-    std::string_view setting = withoutTerminator(reply).substr(5);
+  } else if (startsWith(reply, kSettingAnswer) && withoutTerminator(reply).size() >= kSettingAnswer.size()) {
+    std::string_view setting = withoutTerminator(reply).substr(kSettingAnswer.size());
     std::optional<int> style = leadingNumber(setting);
-    if (style && *style <= 99 && setting.substr(std::to_string(*style).size()) == " q")
+    if (style && *style <= kLargestCursorStyle && setting.substr(std::to_string(*style).size()) == " q")
       cursorStyle_ = style;
-  } else if (startsWith(reply, "\x1b]12;") && withoutTerminator(reply).size() >= 5) {
-    std::string_view colour = withoutTerminator(reply).substr(5);
+  } else if (startsWith(reply, kCursorColourAnswer) &&
+             withoutTerminator(reply).size() >= kCursorColourAnswer.size()) {
+    std::string_view colour = withoutTerminator(reply).substr(kCursorColourAnswer.size());
     if (plainColour(colour) && colour != "?") cursorColour_ = std::string(colour);
   }
   return false;

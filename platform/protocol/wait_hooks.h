@@ -8,6 +8,10 @@ namespace torvex {
 
 class WaitHooks {
  public:
+  // The length of the short pause before the last key wait of a failure
+  // report or a break: about a tenth of a second.
+  static constexpr int kShortPauseMs = 100;
+
   virtual ~WaitHooks() = default;
   // Everything written so far reaches the display and standard output.
   virtual void beforeWait() = 0;
@@ -23,6 +27,16 @@ class WaitHooks {
   // typed before torvex took the terminal, under settings that turned Enter
   // into a line feed; each count is given once.
   virtual std::size_t takeTypedBefore() { return 0; }
+  // Lets `ms` milliseconds pass, acting on signals meanwhile; where nothing
+  // is shown (a test, a run under node), at once.
+  virtual void pause(int /*ms*/) {}
+
+  // The short pause: the picture brought up to date, then kShortPauseMs of
+  // pause.
+  void shortPause() {
+    beforeWait();
+    pause(kShortPauseMs);
+  }
 };
 
 }  // namespace torvex

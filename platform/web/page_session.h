@@ -1,39 +1,37 @@
-// The run's terminal side on the page: the renderer and the page's
-// terminal, the queries and their replies, and how the run leaves the
-// terminal. There are no signals in a page; a break is a key.
+// The run's terminal side on the page (the policy is TerminalSession's):
+// the page's terminal at the screen's own size, the page's clock and its
+// turn given to the browser. There are no signals in a page; a break is a
+// key. The picture stays on the page after the run.
 #pragma once
 
 #include "console/screen.h"
-#include "dialogue/run_program.h"
 #include "platform/protocol/terminal_modes.h"
 #include "platform/protocol/terminal_renderer.h"
-#include "platform/protocol/wait_hooks.h"
+#include "platform/protocol/terminal_session.h"
 #include "platform/web/page_sink.h"
 
 namespace torvex {
 
-class PageSession : public WaitHooks {
+class PageSession : public TerminalSession {
  public:
   PageSession(Screen& screen, PageSink& standardOutput, PageSink& display, TerminalRenderer& renderer)
-      : screen_(screen), standardOutput_(standardOutput), display_(display), renderer_(renderer) {}
+      : TerminalSession(screen, modes_, standardOutput, &display, &renderer), display_(display),
+        renderer_(renderer) {}
 
   // The queries go out with the first picture.
   void start();
-  void beforeWait() override;
   void actOnSignals() override {}
-  void takeReply(std::string_view reply) override;
-  int replyWaitMs() override;
-  // After the run: the last picture drawn, then left in the terminal's own
-  // colours with its modes put back, as at the end of a run on a terminal;
-  // the picture stays on the page.
-  RunOutcome finish(RunOutcome outcome);
+  // Gives the browser its turn for the length of the pause.
+  void pause(int ms) override;
 
  private:
-  Screen& screen_;
-  PageSink& standardOutput_;
+  long long nowMs() override;
+  // The page's terminal has no settings of its own to put back.
+  void restoreTerminal(const LastPicture& last, int giveUpMs) override;
+
   PageSink& display_;
   TerminalRenderer& renderer_;
-  TerminalModes modes_{false};
+  TerminalModes modes_{false};  // the session holds it from its start; used only once built
 };
 
 }  // namespace torvex

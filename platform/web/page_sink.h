@@ -7,14 +7,16 @@
 #include <string>
 #include <string_view>
 
-#include "console/byte_sink.h"
+#include "platform/protocol/held_output.h"
 
 namespace torvex {
 
-class PageSink : public ByteSink {
+class PageSink : public HeldOutput {
  public:
   void write(std::string_view bytes) override;
-  void flush();
+  void flush() override;
+  // The same as flush: the page never keeps the bytes waiting.
+  void flushWithin(int /*timeoutMs*/) override { flush(); }
 
  private:
   std::string held_;

@@ -78,6 +78,6 @@ void ConsoleKeyboard::discardKeys() {
   }
 }
 
-void ConsoleKeyboard::shortPause() { torvex::shortPause(hooks_); }
+void ConsoleKeyboard::shortPause() { hooks_.shortPause(); }
 
 }  // namespace torvex

@@ -1,9 +1,8 @@
 #include "platform/windows/session.h"
 
-#include <utility>
-
 #include "base/program_end.h"
 #include "platform/windows/control.h"
+#include "platform/windows/waiting.h"
 
 namespace torvex {
 
@@ -31,40 +30,34 @@ void ConsoleSession::actOnSignals() {
   if (int signal = control::ending()) throw SignalEnding{signal};
   if (control::takeResize()) {
     takeSize();
-    redrawPending_ = true;
+    askRedraw();
   }
   redrawIfPending();
 }
 
-void ConsoleSession::redrawIfPending() {
-  while (std::exchange(redrawPending_, false)) {
-    if (!painter_) return;
-    painter_->redrawAll(screen_);
-    painter_->flush();
-  }
+void ConsoleSession::pause(int ms) { waitFor(nullptr, ms, *this); }
+
+void ConsoleSession::redrawAll() {
+  if (!painter_) return;
+  painter_->redrawAll(screen_);
+  painter_->flush();
 }
 
-RunOutcome ConsoleSession::finish(RunOutcome outcome) {
-  if (outcome.signal == 0) {
-    try {
-      if (painter_) {
-        painter_->present(screen_);
-        painter_->flush();
-      }
-      standardOutput_.flush();
-      redrawIfPending();
-    } catch (const SignalEnding& ending) {
-      outcome.signal = ending.signal;
-    } catch (const OutputFailure& failure) {
-      if (outcome.outputError == 0) outcome.outputError = failure.error;
-    }
-  }
+void ConsoleSession::presentLast() {
+  if (!painter_) return;
+  painter_->present(screen_);
+  painter_->flush();
+}
+
+void ConsoleSession::flushWithin() {
   if (painter_) painter_->flushWithin();
   standardOutput_.flushWithin();
+}
+
+void ConsoleSession::giveBack() {
   control::disarm();
   if (painter_) painter_->end(screen_);
   modes_.restore();
-  return outcome;
 }
 
 }  // namespace torvex

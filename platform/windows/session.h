@@ -1,20 +1,19 @@
-// The run's console side as a whole: the console's modes, the painter of
-// the display, standard output, and the control events acted on around key
-// waits.
+// The run's console side on Windows: the console's modes, the painter of
+// the display, standard output as handles, and the control events acted on
+// around key waits. The order of the run's ending is RunSession's.
 #pragma once
 
 #include <windows.h>
 
 #include "console/screen.h"
-#include "dialogue/run_program.h"
-#include "platform/protocol/wait_hooks.h"
+#include "platform/protocol/run_session.h"
 #include "platform/windows/console_modes.h"
 #include "platform/windows/handle_sink.h"
 #include "platform/windows/painter.h"
 
 namespace torvex {
 
-class ConsoleSession : public WaitHooks {
+class ConsoleSession : public RunSession {
  public:
   // `display` (the console's output) and `painter` are both null when
   // there is no console to show the screen on.
@@ -28,20 +27,24 @@ class ConsoleSession : public WaitHooks {
   void start();
   void beforeWait() override;
   void actOnSignals() override;
-  // After the run: the last picture and the held output written, the
-  // console put back. An ending met on the way joins the outcome.
-  RunOutcome finish(RunOutcome outcome);
+  // Waits for the time alone, acting on control events.
+  void pause(int ms) override;
 
  private:
   void takeSize();
-  void redrawIfPending();
+  void presentLast() override;
+  void flushOutput() override { standardOutput_.flush(); }
+  void redrawAll() override;
+  void flushWithin() override;
+  // Control events no longer acted on, the painter's ending, the console's
+  // modes put back.
+  void giveBack() override;
 
   Screen& screen_;
   ConsoleModes& modes_;
   HandleSink& standardOutput_;
   HANDLE display_;
   Painter* painter_;
-  bool redrawPending_ = false;
 };
 
 }  // namespace torvex

@@ -1,7 +1,6 @@
 #include "platform/windows/stream_keyboard.h"
 
 #include "base/program_end.h"
-#include "platform/windows/waiting.h"
 
 namespace torvex {
 
@@ -31,7 +30,5 @@ bool StreamKeyboard::read(std::string& bytes) {
   if (error == ERROR_OPERATION_ABORTED) return true;
   throw InputFailure{static_cast<int>(error)};
 }
-
-void StreamKeyboard::shortPause() { torvex::shortPause(hooks_); }
 
 }  // namespace torvex

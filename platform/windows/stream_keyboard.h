@@ -17,9 +17,6 @@ class StreamKeyboard : public RedirectedKeyboard {
  public:
   StreamKeyboard(HANDLE input, WaitHooks& hooks);
 
-  // Waits about a tenth of a second, acting on control events.
-  void shortPause() override;
-
  private:
   bool read(std::string& bytes) override;
 

@@ -27,10 +27,4 @@ bool waitFor(HANDLE handle, int timeoutMs, WaitHooks& hooks, bool untilEvent) {
   }
 }
 
-void shortPause(WaitHooks& hooks) {
-  constexpr int kShortPauseMs = 100;
-  hooks.beforeWait();
-  waitFor(nullptr, kShortPauseMs, hooks);
-}
-
 }  // namespace torvex

@@ -14,8 +14,4 @@ namespace torvex {
 // also ends the wait (a break key may have come with it).
 bool waitFor(HANDLE handle, int timeoutMs, WaitHooks& hooks, bool untilEvent = false);
 
-// The short pause before the last key wait of a failure report or a break:
-// the picture brought up to date, then about 100 ms, events acted on.
-void shortPause(WaitHooks& hooks);
-
 }  // namespace torvex

@@ -7,14 +7,12 @@
 //   node torvex_node_runner.js <input >output
 #include <emscripten.h>
 
-#include <optional>
 #include <string>
 
 #include "base/program_end.h"
-#include "console/key_codes.h"
-#include "console/keyboard.h"
 #include "console/screen.h"
 #include "dialogue/run_program.h"
+#include "platform/protocol/redirected_keyboard.h"
 #include "platform/protocol/wait_hooks.h"
 
 // clang-format off
@@ -79,63 +77,19 @@ class NodeHooks : public WaitHooks {
   NodeOutput& output_;
 };
 
-// As the native keyboard of a redirected input: a line feed is Enter, a
-// carriage return with a line feed behind it one line end.
-class NodeKeyboard : public Keyboard {
+// The redirected keyboard's rules; only the read is node's.
+class NodeKeyboard : public RedirectedKeyboard {
  public:
-  explicit NodeKeyboard(WaitHooks& hooks) : hooks_(hooks) {}
-
-  Key waitKey() override {
-    hooks_.actOnSignals();
-    if (next_ >= held_.size() && !ended_) hooks_.beforeWait();
-    while (fill()) {
-      if (std::optional<Key> key = takeByte()) return *key;
-    }
-    return Key::endOfInput();
-  }
-  bool keyWaiting() override {
-    while (fill()) {
-      if (held_[next_] != '\n' || !afterCarriageReturn_) return true;
-      takeByte();
-    }
-    return ended_;
-  }
-  void discardKeys() override {
-    held_.clear();
-    next_ = 0;
-  }
-  void shortPause() override { hooks_.beforeWait(); }
+  explicit NodeKeyboard(WaitHooks& hooks) : RedirectedKeyboard(hooks) {}
 
  private:
-  bool fill() {
-    if (next_ < held_.size()) return true;
-    held_.clear();
-    next_ = 0;
-    while (!ended_) {
-      char bytes[4096];
-      int n = torvex_node_read(bytes, sizeof bytes);
-      if (n > 0) {
-        held_.assign(bytes, static_cast<std::size_t>(n));
-        return true;
-      }
-      if (n == 0) ended_ = true;
-      else throw InputFailure{-n};
-    }
-    return false;
+  bool read(std::string& bytes) override {
+    char buffer[4096];
+    int n = torvex_node_read(buffer, sizeof buffer);
+    if (n < 0) throw InputFailure{-n};
+    bytes.assign(buffer, static_cast<std::size_t>(n));
+    return n > 0;
   }
-  std::optional<Key> takeByte() {
-    auto byte = static_cast<std::uint8_t>(held_[next_++]);
-    bool pairedLineFeed = byte == '\n' && afterCarriageReturn_;
-    afterCarriageReturn_ = byte == '\r';
-    if (pairedLineFeed) return std::nullopt;
-    return Key::character(byte == '\n' ? code::kEnter : byte);
-  }
-
-  WaitHooks& hooks_;
-  std::string held_;
-  std::size_t next_ = 0;
-  bool afterCarriageReturn_ = false;
-  bool ended_ = false;
 };
 
 void report(const char* what, int error) {

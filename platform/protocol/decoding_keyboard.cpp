@@ -1,0 +1,152 @@
+#include "platform/protocol/decoding_keyboard.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "console/edit_keys.h"
+
+namespace torvex {
+
+namespace {
+// The most keys decoded ahead of the line input (while replies are awaited
+// at a stop, or while output is blocked); the rest wait in the system.
+constexpr std::size_t kMostKeysAhead = KeyDecoder::kCapacity;
+}  // namespace
+
+// Whether replies are due is looked at as bytes come and before every wait,
+// not for every key.
+void DecodingKeyboard::followReplyWindow() { decoder_.expectReplies(hooks_.replyWaitMs() > 0); }
+
+std::optional<Key> DecodingKeyboard::decoded() {
+  if (!typedAhead_.empty()) {
+    const Key key = typedAhead_.front();
+    typedAhead_.pop_front();
+    return key;
+  }
+  std::optional<Key> key = decoder_.next();
+  passReplies();
+  return key;
+}
+
+// The last reply (the primary device attributes) closes the window.
+void DecodingKeyboard::passReplies() {
+  bool passed = false;
+  while (std::optional<std::string> reply = decoder_.takeReply()) {
+    hooks_.takeReply(*reply);
+    passed = true;
+  }
+  if (passed) followReplyWindow();
+}
+
+// Every key the decoder holds goes to the keys typed ahead, in order; the
+// replies among them go to the hooks.
+void DecodingKeyboard::decodeAhead() {
+  followReplyWindow();
+  while (typedAhead_.size() < kMostKeysAhead) {
+    std::optional<Key> key = decoder_.next();
+    if (!key) break;
+    typedAhead_.push_back(*key);
+  }
+  passReplies();
+}
+
+// Feeds what a read found to the decoder; returns whether it found input.
+bool DecodingKeyboard::take(const Input& input, const char* bytes) {
+  switch (input.kind) {
+    case Input::Kind::nothing:
+    case Input::Kind::gone:
+      return false;
+    case Input::Kind::breakKey:
+      typedAhead_.push_back(Key::named(SpecialKey::ctrlBreak));
+      return true;
+    case Input::Kind::bytes:
+      decoder_.feed(std::string_view(bytes, input.count));
+      followReplyWindow();
+      if (input.whole && decoder_.incomplete()) decoder_.timeOut();
+      return true;
+  }
+  return false;
+}
+
+// Feeds what comes within `timeoutMs` (-1: waits for it) to the decoder, as
+// much as it has room for. Returns false when nothing came in that time.
+bool DecodingKeyboard::readSome(int timeoutMs) {
+  if (decoder_.room() == 0) {
+    // Only a sequence longer than the decoder holds: taken as it stands.
+    decoder_.timeOut();
+    return true;
+  }
+  char bytes[KeyDecoder::kCapacity];
+  return take(read(bytes, timeoutMs), bytes);
+}
+
+Key DecodingKeyboard::waitKey() {
+  hooks_.actOnSignals();
+  if (std::optional<Key> key = decoded()) return *key;
+  while (readSome(0)) {
+    if (std::optional<Key> key = decoded()) return *key;
+  }
+  hooks_.beforeWait();
+  for (;;) {
+    followReplyWindow();
+    if (std::optional<Key> key = decoded()) return *key;
+    if (!decoder_.incomplete()) {
+      readSome(-1);
+    } else if (!readSome(std::max(kEscapeTimeoutMs, hooks_.replyWaitMs())) &&
+               hooks_.replyWaitMs() == 0) {
+      followReplyWindow();
+      decoder_.timeOut();
+    }
+  }
+}
+
+bool DecodingKeyboard::keyWaiting() {
+  if (typedAhead_.empty()) {
+    if (std::optional<Key> key = decoded()) typedAhead_.push_back(*key);
+  }
+  while (typedAhead_.empty() && readSome(0)) {
+    if (std::optional<Key> key = decoded()) typedAhead_.push_back(*key);
+  }
+  return !typedAhead_.empty();
+}
+
+// Replies still due may be among the input waiting: it is read and the
+// replies taken first, so that neither they nor the rest of one cut in two
+// become keys.
+void DecodingKeyboard::discardKeys() {
+  while (hooks_.replyWaitMs() > 0 && readSome(0)) {
+    decodeAhead();
+    typedAhead_.clear();
+  }
+  dropInput();
+  typedAhead_.clear();
+  decoder_.clear();
+  passReplies();
+}
+
+// Signals are not acted on here: this wait is part of an ending or a stop.
+// Input that is gone ends it.
+void DecodingKeyboard::awaitReplies() {
+  char bytes[KeyDecoder::kCapacity];
+  for (;;) {
+    decodeAhead();
+    const int wait = hooks_.replyWaitMs();
+    if (wait == 0 || typedAhead_.size() >= kMostKeysAhead || decoder_.room() == 0) return;
+    if (!take(readQuietly(bytes, wait), bytes)) return;
+  }
+}
+
+bool DecodingKeyboard::breakWaiting() {
+  char bytes[KeyDecoder::kCapacity];
+  for (;;) {
+    decodeAhead();
+    if (std::any_of(typedAhead_.begin(), typedAhead_.end(),
+                    [](const Key& key) { return classifyKey(key) == EditKey::breakKey; }))
+      return true;
+    if (typedAhead_.size() >= kMostKeysAhead || decoder_.room() == 0) return false;
+    if (!take(readQuietly(bytes, 0), bytes)) return false;
+  }
+}
+
+}  // namespace torvex

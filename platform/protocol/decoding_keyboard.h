@@ -1,0 +1,92 @@
+// Keys from a terminal on any system: the bytes it sends decoded into PC
+// keys. Bytes that could begin a longer sequence (a lone Escape) wait
+// kEscapeTimeoutMs for the rest, and as long as the terminal's replies are
+// awaited while they are. Replies go to the hooks, never into the keys.
+// Input is read only when no decoded key is left and no more than the
+// decoder has room for, so a paste of any length waits in the system's
+// buffer. Each system supplies the read itself, with its wait.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <optional>
+
+#include "console/keyboard.h"
+#include "platform/protocol/key_decoder.h"
+#include "platform/protocol/wait_hooks.h"
+
+namespace torvex {
+
+class DecodingKeyboard : public Keyboard {
+ public:
+  // How long bytes that could begin a longer sequence wait for its rest
+  // before they are taken as they stand: longer than a terminal takes to
+  // send one key's sequence, shorter than a person types two keys.
+  static constexpr int kEscapeTimeoutMs = 25;
+
+  // The next key; the picture is brought up to date only when the wait
+  // would block, so keys typed ahead are taken without a present each.
+  Key waitKey() override;
+  // Reads only when no key is decoded yet, and never waits.
+  bool keyWaiting() override;
+  // Drops the keys decoded and the input not read yet; replies still due
+  // among them are taken first.
+  void discardKeys() override;
+  void shortPause() override { hooks_.shortPause(); }
+
+  // Before the terminal is given back (an ending, a stop): waits for the
+  // replies still due, as long as they are, and takes them, so that none is
+  // left for the shell. Keys read meanwhile stay typed ahead, in order.
+  void awaitReplies();
+  // Whether Ctrl-C or Ctrl-Break is among the keys typed so far; reads what
+  // the input holds without waiting. The keys stay typed ahead.
+  bool breakWaiting();
+
+ protected:
+  explicit DecodingKeyboard(WaitHooks& hooks) : hooks_(hooks) {}
+
+  // What a read found.
+  struct Input {
+    enum class Kind {
+      nothing,   // no input within the time, or an interrupted read
+      bytes,     // `count` bytes
+      breakKey,  // the system's own Ctrl-Break, not a byte
+      gone,      // the input cannot be read any more (only from readQuietly)
+    };
+    Kind kind = Kind::nothing;
+    std::size_t count = 0;
+    // The bytes end what the terminal sent at once and no sequence goes on
+    // past them (a terminal that sends every key whole): bytes that could
+    // begin a longer sequence are taken as they stand at once.
+    bool whole = false;
+  };
+  // Waits up to `timeoutMs` (0: not at all, -1: no limit) for input,
+  // acting on signals meanwhile, and reads up to room() bytes of it into
+  // `buffer` (KeyDecoder::kCapacity bytes). Input that is gone ends the run
+  // (throws).
+  virtual Input read(char* buffer, int timeoutMs) = 0;
+  // The same for the waits of an ending or a stop, and the look for a break
+  // while output is blocked: signals are not acted on, and input that is
+  // gone is Kind::gone.
+  virtual Input readQuietly(char* buffer, int timeoutMs) { return read(buffer, timeoutMs); }
+  // How many bytes the decoder has room for; asked after a wait, which a
+  // look for a break may have filled it in.
+  std::size_t room() const { return decoder_.room(); }
+  // Drops the input not read yet.
+  virtual void dropInput() = 0;
+
+  WaitHooks& hooks_;
+
+ private:
+  void followReplyWindow();
+  std::optional<Key> decoded();
+  void passReplies();
+  void decodeAhead();
+  bool take(const Input& input, const char* bytes);
+  bool readSome(int timeoutMs);
+
+  KeyDecoder decoder_;
+  std::deque<Key> typedAhead_;  // decoded and not yet taken, before what the decoder holds
+};
+
+}  // namespace torvex

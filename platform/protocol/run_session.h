@@ -1,0 +1,43 @@
+// The run's side of the terminal or console, on every system: the order in
+// which a run leaves it, the redraw asked for while it was in other hands,
+// and the short pause. Each system supplies the steps themselves.
+#pragma once
+
+#include "base/program_end.h"
+#include "platform/protocol/wait_hooks.h"
+
+namespace torvex {
+
+class RunSession : public WaitHooks {
+ public:
+  // After the run: the last picture, then the held output, then a redraw
+  // still asked for; an ending met on the way (a signal, an output failure)
+  // joins the outcome, a break typed meanwhile is given up. After a signal
+  // nothing more is drawn. Then what is still held is written as far as the
+  // devices take it, and the terminal is given back.
+  RunOutcome finish(RunOutcome outcome);
+
+ protected:
+  // The whole picture is drawn again at the next redrawIfPending.
+  void askRedraw() { redrawPending_ = true; }
+  // Draws the whole picture again if that was asked for; a stop during the
+  // redraw's own flush asks for another.
+  void redrawIfPending();
+
+  // The steps a system supplies. Brings the picture up to date and writes it.
+  virtual void presentLast() = 0;
+  // Writes standard output's held bytes.
+  virtual void flushOutput() = 0;
+  // Draws the whole picture again and writes it (nothing without one).
+  virtual void redrawAll() = 0;
+  // Writes what the display and standard output still hold, as far as they
+  // take it within a while; never throws.
+  virtual void flushWithin() = 0;
+  // Puts the terminal or console back as the run found it.
+  virtual void giveBack() = 0;
+
+ private:
+  bool redrawPending_ = false;  // the terminal was in other hands, or changed size
+};
+
+}  // namespace torvex

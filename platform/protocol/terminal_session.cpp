@@ -1,0 +1,108 @@
+#include "platform/protocol/terminal_session.h"
+
+#include <utility>
+
+namespace torvex {
+
+LastPicture TerminalSession::shown() const {
+  return renderer_ ? lastPicture(screen_, *renderer_) : LastPicture{};
+}
+
+void TerminalSession::ask() {
+  display_->write(TerminalReplies::queries());
+  modes_.asked(nowMs());
+  if (renderer_) renderer_->holdCursorColour();
+  queriesUnsent_ = true;
+}
+
+bool TerminalSession::forgetUnsentQueries() {
+  if (!std::exchange(queriesUnsent_, false)) return false;
+  modes_.asked(-1);
+  return true;
+}
+
+void TerminalSession::resize(int rows, int columns) {
+  if (renderer_) renderer_->resize(rows, columns);
+}
+
+// The cursor colour is set once the terminal's own is known or will not be
+// told. GNU screen found: the picture is drawn again with its blanks
+// painted; kitty found: again only if a scroll left rows to paint.
+void TerminalSession::takeReply(std::string_view reply) {
+  const TerminalReplies& replies = modes_.replies();
+  const bool found = modes_.replies().take(reply);
+  if (!renderer_) {
+    crashLeaves(LastPicture{});
+    return;
+  }
+  if (givingBack_) {
+    // Awaited before the terminal goes back: a stop draws the whole picture
+    // once continued, an ending draws nothing more.
+    if (found && replies.paintsBlanks()) renderer_->paintBlanks();
+    crashLeaves(shown());
+    return;
+  }
+  if (replies.cursorColourSettled()) renderer_->releaseCursorColour();
+  if (found && replies.paintsBlanks()) {
+    renderer_->paintBlanks();
+    renderer_->redrawAll(screen_);
+  } else if (found && renderer_->paintScrolledRows()) {
+    renderer_->redrawAll(screen_);
+  }
+  crashLeaves(shown());
+  display_->flush();
+}
+
+int TerminalSession::replyWaitMs() { return modes_.replyWaitMs(nowMs()); }
+
+void TerminalSession::beforeWait() {
+  redrawIfPending();
+  standardOutput_.flush();
+  if (!renderer_) {
+    screen_.forgetChanges();
+    return;
+  }
+  if (replyWaitMs() == 0) renderer_->releaseCursorColour();
+  renderer_->present(screen_);
+  // Ready before the terminal shows the picture.
+  crashLeaves(shown());
+  display_->flush();
+  queriesUnsent_ = false;
+}
+
+void TerminalSession::redrawAll() {
+  if (!renderer_) return;
+  renderer_->redrawAll(screen_);
+  crashLeaves(shown());
+  display_->flush();
+  queriesUnsent_ = false;
+}
+
+void TerminalSession::presentLast() {
+  if (renderer_) renderer_->present(screen_);
+  if (display_) display_->flush();
+}
+
+void TerminalSession::flushWithin() {
+  if (display_) display_->flushWithin(kGiveUpMs);
+  standardOutput_.flushWithin(kGiveUpMs);
+}
+
+void TerminalSession::giveBack() {
+  awaitDueReplies();
+  giveTerminalBack(kGiveUpMs);
+}
+
+void TerminalSession::awaitDueReplies() {
+  if (!awaitReplies_ || replyWaitMs() == 0) return;
+  givingBack_ = true;
+  awaitReplies_();
+  givingBack_ = false;
+}
+
+void TerminalSession::giveTerminalBack(int giveUpMs) {
+  restoreTerminal(shown(), giveUpMs);
+  if (renderer_) renderer_->handedOver();
+}
+
+}  // namespace torvex

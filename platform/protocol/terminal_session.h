@@ -1,0 +1,85 @@
+// The run's terminal side on any system that draws with escape sequences:
+// the renderer and its display, standard output, the terminal's modes, the
+// queries and what their replies tell, and how the terminal is given back.
+// Each system supplies its clock, its pause, what a crash leaves, and the
+// writing of the bytes that give the terminal back.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "console/screen.h"
+#include "platform/protocol/held_output.h"
+#include "platform/protocol/run_session.h"
+#include "platform/protocol/terminal_modes.h"
+#include "platform/protocol/terminal_renderer.h"
+
+namespace torvex {
+
+class TerminalSession : public RunSession {
+ public:
+  // Any redraw asked for, standard output written, then the picture brought
+  // up to date and written; the cursor colour set once replies are no
+  // longer awaited.
+  void beforeWait() override;
+  // What the terminal told: the cursor colour set once its own is known,
+  // the picture drawn again where GNU screen or kitty was found.
+  void takeReply(std::string_view reply) override;
+  int replyWaitMs() override;
+  // How the replies still due are awaited and taken before the terminal is
+  // given back (at every ending and stop): the keyboard's part.
+  void awaitRepliesBy(std::function<void()> await) { awaitReplies_ = std::move(await); }
+
+ protected:
+  // `display` and `renderer` are both null when there is no terminal to
+  // show the screen on.
+  TerminalSession(Screen& screen, TerminalModes& modes, HeldOutput& standardOutput,
+                  HeldOutput* display, TerminalRenderer* renderer)
+      : screen_(screen), modes_(modes), standardOutput_(standardOutput), display_(display),
+        renderer_(renderer) {}
+
+  TerminalModes& modes() { return modes_; }
+  // The queries written to the display, to go out with the next picture;
+  // the renderer holds its cursor colour until the terminal's own is known.
+  void ask();
+  // Queries written and not flushed yet are forgotten, as if never asked
+  // (the display dropped them); returns whether there were any.
+  bool forgetUnsentQueries();
+  // The terminal's size from now on.
+  void resize(int rows, int columns);
+  // Replies still on their way when the terminal goes back would be read by
+  // the shell as typed text: the keyboard awaits and takes them first.
+  void awaitDueReplies();
+  // Writes the bytes that put the terminal back, leaving the last picture;
+  // given up after `giveUpMs` without progress. The next picture is drawn
+  // whole.
+  void giveTerminalBack(int giveUpMs);
+
+  // The system's part. Milliseconds on a clock that only goes forward.
+  virtual long long nowMs() = 0;
+  // From now on a crash leaves `last` on the terminal (an empty one: no
+  // picture), and the modes as the replies told them.
+  virtual void crashLeaves(const LastPicture& /*last*/) {}
+  // Puts the terminal's own settings back and writes `modes().restore(last)`
+  // to the display, giving up after `giveUpMs` without progress.
+  virtual void restoreTerminal(const LastPicture& last, int giveUpMs) = 0;
+
+ private:
+  void presentLast() override;
+  void flushOutput() override { standardOutput_.flush(); }
+  void redrawAll() override;
+  void flushWithin() override;
+  void giveBack() override;
+  LastPicture shown() const;
+
+  Screen& screen_;
+  TerminalModes& modes_;
+  HeldOutput& standardOutput_;
+  HeldOutput* display_;
+  TerminalRenderer* renderer_;
+  std::function<void()> awaitReplies_;
+  bool givingBack_ = false;      // the replies due are awaited before the terminal goes back
+  bool queriesUnsent_ = false;   // written to the display, not flushed yet
+};
+
+}  // namespace torvex
