@@ -1,5 +1,7 @@
 #include "platform/protocol/terminal_replies.h"
 
+#include "platform/protocol/terminal_modes.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,38 +17,51 @@ struct Answers {
   std::string shapeRestore;
   std::string colourRestore;
   bool scrollsInDefaultColours = false;
+  bool colourReported = false;  // the cursor colour was answered
 };
+
+// The answers of three terminals to the queries, as they send them.
+const std::vector<std::string> kAlacrittyAnswers = {  // 0.11, its cursor configured red
+    "\x1b]12;rgb:0000/0000/0000\x1b\\", "\x1b[>0;1700;1c", "\x1b[?6c"};
+const std::vector<std::string> kRxvtUnicodeAnswers = {"\x1b[>85;95;0c", "\x1b[?1;2c"};  // 9.30
+const std::vector<std::string> kMltermAnswers = {  // 3.9
+    "\x1bP1$r2 q\x1b\\", "\x1b[>24;279;0c", "\x1b[?63;1;2;3;4;6;7;15;18;22;29c"};
+
+constexpr const char* kColourReset = "\x1b]112\x1b\\";
 
 // What the terminals answer to the queries (xterm 379, st 0.9, rxvt-unicode
 // 9.30, GNU screen 4.9, kitty 0.26, alacritty 0.11, mlterm 3.9, tmux 3.3,
-// libvterm), and what is given back for it.
+// libvterm), and what is given back for it: the cursor colour by its reset
+// wherever the terminal takes one, whatever colour it answered.
 const Answers kAnswers[] = {
     {"xterm",
      {"\x1bP1$r2 q\x1b\\", "\x1b]12;rgb:0000/0000/0000\x1b\\", "\x1b[>41;379;0c",
       "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c"},
-     false, "\x1b[2 q", "\x1b]12;rgb:0000/0000/0000\a"},
-    {"st", {"\x1b]12;rgb:cccc/cccc/cccc\a", "\x1b[?6c"}, false, "\x1b[0 q",
-     "\x1b]12;rgb:cccc/cccc/cccc\a"},
-    {"rxvt-unicode", {"\x1b[>85;95;0c", "\x1b[?1;2c"}, false, "\x1b[0 q", "\x1b]112\x1b\\"},
-    {"GNU screen", {"\x1b[>83;40900;0c", "\x1b[?1;2c"}, true, "\x1b[0 q", "\x1b]112\x1b\\"},
+     false, "\x1b[2 q", kColourReset, false, true},
+    {"st", {"\x1b]12;rgb:cccc/cccc/cccc\a", "\x1b[?6c"}, false, "\x1b[0 q", kColourReset, false,
+     true},
+    {"rxvt-unicode", kRxvtUnicodeAnswers, false, "\x1b[0 q", ""},
+    {"rxvt-unicode telling its colour",
+     {"\x1b]12;rgb:ffff/0000/0000\a", "\x1b[>85;95;0c", "\x1b[?1;2c"}, false, "\x1b[0 q",
+     "\x1b]12;rgb:ffff/0000/0000\a", false, true},
+    {"GNU screen", {"\x1b[>83;40900;0c", "\x1b[?1;2c"}, true, "\x1b[0 q", kColourReset},
     {"kitty",
      {"\x1bP1$r1 q\x1b\\", "\x1b]12;rgb:cccc/cccc/cccc\x1b\\", "\x1b[>1;4000;26c", "\x1b[?62;c"},
-     false, "\x1b[1 q", "\x1b]12;rgb:cccc/cccc/cccc\a", true},
-    {"alacritty", {"\x1b]12;rgb:0000/0000/0000\x1b\\", "\x1b[>0;1700;1c", "\x1b[?6c"}, false,
-     "\x1b[0 q", "\x1b]12;rgb:0000/0000/0000\a"},
-    {"mlterm", {"\x1bP1$r2 q\x1b\\", "\x1b[>24;279;0c", "\x1b[?63;1;2;3;4;6;7;15;18;22;29c"},
-     false, "\x1b[2 q", "\x1b]112\x1b\\"},
-    {"tmux", {"\x1b[>84;0;0c", "\x1b[?1;2c"}, false, "\x1b[0 q", "\x1b]112\x1b\\"},
+     false, "\x1b[1 q", kColourReset, true, true},
+    {"alacritty", kAlacrittyAnswers, false, "\x1b[0 q", kColourReset, false, true},
+    {"mlterm", kMltermAnswers, false, "\x1b[2 q", kColourReset},
+    {"tmux", {"\x1b[>84;0;0c", "\x1b[?1;2c"}, false, "\x1b[0 q", kColourReset},
     {"libvterm", {"\x1bP1$r1 q\x1b\\", "\x1b[>0;100;0c", "\x1b[?1;2c"}, false, "\x1b[1 q",
-     "\x1b]112\x1b\\"},
-    {"no answer", {}, false, "\x1b[0 q", "\x1b]112\x1b\\"},
-    {"request not understood", {"\x1bP0$r\x1b\\", "\x1b[?6c"}, false, "\x1b[0 q", "\x1b]112\x1b\\"},
-    {"shape with another setting", {"\x1bP1$r2 m\x1b\\"}, false, "\x1b[0 q", "\x1b]112\x1b\\"},
-    {"colour with control bytes", {"\x1b]12;red\x1b[31m\a"}, false, "\x1b[0 q", "\x1b]112\x1b\\"},
-    {"colour query echoed", {"\x1b]12;?\a"}, false, "\x1b[0 q", "\x1b]112\x1b\\"},
-    {"screen's number among others", {"\x1b[>1;83;0c"}, false, "\x1b[0 q", "\x1b]112\x1b\\"},
+     kColourReset},
+    {"no answer", {}, false, "\x1b[0 q", kColourReset},
+    {"request not understood", {"\x1bP0$r\x1b\\", "\x1b[?6c"}, false, "\x1b[0 q", kColourReset},
+    {"shape with another setting", {"\x1bP1$r2 m\x1b\\"}, false, "\x1b[0 q", kColourReset},
+    {"colour with control bytes", {"\x1b]12;red\x1b[31m\a"}, false, "\x1b[0 q", kColourReset},
+    {"colour query echoed", {"\x1b]12;?\a"}, false, "\x1b[0 q", kColourReset},
+    {"screen's number among others", {"\x1b[>1;83;0c"}, false, "\x1b[0 q", kColourReset},
+    {"rxvt-unicode's number among others", {"\x1b[>1;85;0c"}, false, "\x1b[0 q", kColourReset},
     {"cut off before the terminator", {"\x1bP1$r", "\x1b]12;rgb:ff/ff/ff", "\x1b]12;"}, false,
-     "\x1b[0 q", "\x1b]112\x1b\\"},
+     "\x1b[0 q", kColourReset},
 };
 
 TEST(TerminalReplies, WhatEachTerminalsAnswersTells) {
@@ -59,7 +74,7 @@ TEST(TerminalReplies, WhatEachTerminalsAnswersTells) {
     EXPECT_EQ(replies.scrollsInDefaultColours(), a.scrollsInDefaultColours) << a.terminal;
     // The colour torvex sets waits for the terminal's own, or for the last answer.
     EXPECT_EQ(replies.cursorColourSettled(),
-              replies.allAnswered() || a.colourRestore.starts_with("\x1b]12;"))
+              replies.allAnswered() || a.colourReported)
         << a.terminal;
     EXPECT_EQ(replies.reset(sequence::kCursorShape), a.shapeRestore) << a.terminal;
     EXPECT_EQ(replies.reset(sequence::kCursorColour), a.colourRestore) << a.terminal;
@@ -79,6 +94,39 @@ TEST(TerminalReplies, QueriesEndWithThePrimaryAttributes) {
   EXPECT_FALSE(replies.allAnswered());
   replies.take("\x1b[?1;2c");
   EXPECT_TRUE(replies.allAnswered());
+}
+
+// The whole restore of an ending, a stop and a crash, with the cursor
+// colour torvex set: alacritty gets the reset although it answered black
+// (the reset brings its red cursor back), rxvt-unicode no reset at all (it
+// ignores it, and the ST of one ended so shows as a backslash), mlterm the
+// reset ended by ST (it drops what follows one ended by BEL).
+struct Restore {
+  const char* terminal;
+  const std::vector<std::string>* answers;
+  std::string ending;  // the restore after the picture "P", the cursor at 3;4
+  std::string crash;   // the crash restore before the first picture
+};
+
+const Restore kRestores[] = {
+    {"alacritty", &kAlacrittyAnswers,
+     "\x1b[rP\x1b[3;4H\x1b[?7h\x1b[?1l\x1b>\x1b[0 q\x1b]112\x1b\\\x1b[?25h",
+     "\x1b" "7\x1b[r\x1b" "8\x1b[?7h\x1b[?1l\x1b>\x1b[0 q\x1b]112\x1b\\\x1b[?25h\x1b[0m"},
+    {"rxvt-unicode", &kRxvtUnicodeAnswers,
+     "\x1b[rP\x1b[3;4H\x1b[?7h\x1b[?1l\x1b>\x1b[0 q\x1b[?25h",
+     "\x1b" "7\x1b[r\x1b" "8\x1b[?7h\x1b[?1l\x1b>\x1b[0 q\x1b[?25h\x1b[0m"},
+    {"mlterm", &kMltermAnswers,
+     "\x1b[rP\x1b[3;4H\x1b[?7h\x1b[?1l\x1b>\x1b[2 q\x1b]112\x1b\\\x1b[?25h",
+     "\x1b" "7\x1b[r\x1b" "8\x1b[?7h\x1b[?1l\x1b>\x1b[2 q\x1b]112\x1b\\\x1b[?25h\x1b[0m"},
+};
+
+TEST(TerminalModes, RestoreForEachTerminalsAnswers) {
+  for (const Restore& r : kRestores) {
+    TerminalModes modes(false);
+    for (const std::string& reply : *r.answers) modes.replies().take(reply);
+    EXPECT_EQ(modes.restore("P", 3, 4), r.ending) << r.terminal;
+    EXPECT_EQ(modes.crashRestore(), r.crash) << r.terminal;
+  }
 }
 
 }  // namespace

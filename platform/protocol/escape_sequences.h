@@ -36,7 +36,9 @@
 //   OSC 12     OSC 12 ; c BEL   cursor drawn in colour c
 //   OSC 112    OSC 112 ST       cursor in the terminal's own colour (ended by
 //                               ST: mlterm drops the sequence that follows
-//                               an OSC 112 ended by BEL)
+//                               an OSC 112 ended by BEL; never sent to
+//                               rxvt-unicode, which ignores it and shows
+//                               the ST's backslash)
 //
 // and the queries it sends once at start, whose answers come in among the
 // keys (platform/protocol/terminal_replies.h reads them):
@@ -44,7 +46,7 @@
 //   DECRQSS    DCS $ q SP q ST  which cursor shape (DECSCUSR) is set?
 //   OSC 12     OSC 12 ; ? ST    which cursor colour is set?
 //   DA2        CSI > c          which terminal is it (GNU screen answers 83,
-//                               kitty 1;4000)?
+//                               kitty 1;4000, rxvt-unicode 85)?
 //   DA1        CSI c            primary device attributes; every terminal
 //                               answers, after the queries before it
 //   SGR        CSI 0;37;40 m    attributes reset, light grey on black (the text

@@ -8,6 +8,8 @@ namespace {
 
 // GNU screen's terminal type in its secondary device attributes: 'S'.
 constexpr int kGnuScreenType = 83;
+// rxvt-unicode's: 'U' (9.30 answers 85;95;0).
+constexpr int kRxvtUnicodeType = 85;
 // kitty's secondary device attributes: type 1 and the version 4000 (its
 // release follows as the third number).
 constexpr std::string_view kKittyAttributes = "1;4000;";
@@ -75,6 +77,7 @@ bool TerminalReplies::take(std::string_view reply) {
     const std::string_view attributes = reply.substr(kSecondaryAttributes.size());
     bool screen = leadingNumber(attributes) == kGnuScreenType;
     bool kitty = startsWith(attributes, kKittyAttributes);
+    rxvtUnicode_ = rxvtUnicode_ || leadingNumber(attributes) == kRxvtUnicodeType;
     bool found = (screen && !gnuScreen_) || (kitty && !kitty_);
     gnuScreen_ = gnuScreen_ || screen;
     kitty_ = kitty_ || kitty;
@@ -95,8 +98,12 @@ bool TerminalReplies::take(std::string_view reply) {
 std::string TerminalReplies::reset(const sequence::Setting& setting) const {
   if (setting.answer == sequence::Answer::cursorShape && cursorStyle_)
     return sequence::cursorStyle(*cursorStyle_);
-  if (setting.answer == sequence::Answer::cursorColour && cursorColour_)
-    return sequence::cursorColour(*cursorColour_);
+  // rxvt-unicode ignores OSC 112 and, ended by ST, shows its backslash: it
+  // gets the colour it reported, or nothing. Every other terminal gets the
+  // reset, which gives back its configured colour even where it answered
+  // another (alacritty answers black for its red cursor).
+  if (setting.answer == sequence::Answer::cursorColour && rxvtUnicode_)
+    return cursorColour_ ? sequence::cursorColour(*cursorColour_) : std::string();
   return std::string(setting.reset);
 }
 

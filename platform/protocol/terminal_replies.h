@@ -1,7 +1,7 @@
 // What torvex asks the terminal at start and what its answers tell: whether
 // it is GNU screen, which fills erased cells with the default colours instead
-// of the current background, or kitty, which does so with the rows a scroll
-// brings in; and the cursor's shape and colour, to give them back at the
+// of the current background, kitty, which does so with the rows a scroll
+// brings in, or rxvt-unicode, which takes no cursor-colour reset; and the cursor's shape and colour, to give them back at the
 // end. The answers come in among the keys, whenever the terminal sends
 // them; a terminal that answers nothing leaves the defaults.
 #pragma once
@@ -30,14 +30,17 @@ class TerminalReplies {
   bool scrollsInDefaultColours() const { return kitty_; }
   // The cursor colour the terminal had is known, or no answer tells it.
   bool cursorColourSettled() const { return allAnswered_ || cursorColour_.has_value(); }
-  // What puts `setting` back: the cursor's shape or colour as the terminal
-  // said it had them, or else the setting's own reset.
+  // What puts `setting` back: the cursor's shape as the terminal said it had
+  // it, the cursor colour's reset where the terminal takes it (the colour it
+  // reported, or nothing, in rxvt-unicode, which ignores the reset), or else
+  // the setting's own reset.
   std::string reset(const sequence::Setting& setting) const;
 
  private:
   bool allAnswered_ = false;
   bool gnuScreen_ = false;
   bool kitty_ = false;
+  bool rxvtUnicode_ = false;
   std::optional<int> cursorStyle_;
   std::optional<std::string> cursorColour_;
 };
