@@ -1,7 +1,8 @@
 // What torvex asks of the terminal and changes in it while it runs: the
 // keypad transmit mode and a cursor colour that shows on black, set at start
 // and undone at every ending and while stopped; the terminal's answers about
-// its cursor, given back exactly, whenever and in whatever pieces they come;
+// its cursor, taken whenever and in whatever pieces they come (the shape
+// given back as answered, the colour by its reset);
 // the function-key row hidden at every ending and while stopped.
 #include <gtest/gtest.h>
 
@@ -93,7 +94,8 @@ TEST(TerminalReplies, AnsweredLateAndInPieces) {
   auto status = s.waitExit();
   ASSERT_TRUE(status) << joined(s.picture());
   EXPECT_EQ(cursorStyles(s.raw()).back(), "3");
-  EXPECT_EQ(cursorColourControls(s.raw()).back(), "rgb:12/34/56");
+  // The colour goes back by its reset, whatever colour the terminal answered.
+  EXPECT_EQ(cursorColourControls(s.raw()).back(), "reset");
   EXPECT_EQ(terminalRestoredProblems(s, VTERM_PROP_CURSORSHAPE_UNDERLINE), "");
 }
 
