@@ -40,8 +40,10 @@ void finish(KeyDecoder& decoder, std::vector<Key>& keys) {
 }
 
 // What goes back to the terminal from its replies: one sequence, nothing
-// of the reply that could act as another control.
+// of the reply that could act as another control; or nothing at all (the
+// cursor colour of rxvt-unicode, which takes no reset, when unreported).
 void checkReset(const std::string& bytes) {
+  if (bytes.empty()) return;
   check(bytes.size() >= 3 && bytes[0] == '\x1b');
   // Ended by BEL or by ST (ESC \).
   const std::size_t last = bytes.back() == '\a'       ? bytes.size() - 1
