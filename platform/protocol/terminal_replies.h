@@ -1,9 +1,10 @@
 // What torvex asks the terminal at start and what its answers tell: whether
 // it is GNU screen, which fills erased cells with the default colours instead
 // of the current background, kitty, which does so with the rows a scroll
-// brings in, or rxvt-unicode, which takes no cursor-colour reset; and the cursor's shape and colour, to give them back at the
-// end. The answers come in among the keys, whenever the terminal sends
-// them; a terminal that answers nothing leaves the defaults.
+// brings in, or rxvt-unicode, which takes no cursor-colour reset; and the
+// cursor's shape and colour, to give them back at the end. The answers come
+// in among the keys, whenever the terminal sends them; a terminal that
+// answers nothing leaves the defaults.
 #pragma once
 
 #include <optional>
