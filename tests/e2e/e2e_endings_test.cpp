@@ -344,6 +344,32 @@ TEST(BlockedOutput, CtrlCEndsTheRunAsABreak) {
   close(ends[1]);
 }
 
+// Standard output a pipe that nobody reads and that still has room when
+// torvex writes a whole buffer to it (it is not filled to its end, and the
+// run writes in pieces of its own sizes): no write waits inside the kernel
+// for room that never comes, so Ctrl-C, typed after the passes, is seen all
+// the same and ends the run as a break, with the terminal put back.
+TEST(BlockedOutput, CtrlCWhileThePipeStillHasRoom) {
+  Pipe out;
+  const std::string some(1000, 'x');  // the pipe's pages not filled evenly
+  ASSERT_EQ(write(out.write, some.data(), some.size()), static_cast<ssize_t>(some.size()));
+  PtySession s(SessionOptions{.stdoutFd = out.write});
+  ASSERT_TRUE(waitForTerminalTaken(s));
+  std::string passes;
+  for (int i = 0; i < 200; ++i) passes += "14.2\r3\r1\r\r100\ry\r";
+  s.send(passes);
+  s.pump(1500ms);
+  ASSERT_TRUE(s.running()) << "the pipe took the whole transcript";
+  std::optional<ExitStatus> status;
+  for (int breaks = 0; breaks < 2 && !status; ++breaks) {
+    s.send("\x03");
+    status = s.waitExit(3000ms);
+  }
+  ASSERT_TRUE(status) << "still blocked after two breaks";
+  EXPECT_EQ(*status, ExitStatus::code(0)) << describe(*status);
+  EXPECT_EQ(terminalRestoredProblems(s), "");
+}
+
 // The terminal itself takes no more output (nobody reads it): Ctrl-C,
 // once the picture has waited for a second, is a break all the same, and
 // the picture with "*Break*" is there once the terminal reads again.
