@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 #include <random>
 #include <thread>
@@ -422,6 +423,68 @@ TEST(JobControl, StartedInTheBackground) {
       << joined(s.picture());
   s.send("exit\r");
   EXPECT_TRUE(s.waitExit());
+}
+
+// Stopped under an interactive shell that ignores SIGTTOU and continued as
+// a background job (Ctrl-Z, then bg): torvex leaves the shell's terminal as
+// the shell has it and stops as a background job that reads it would; once
+// brought back (fg) it runs to its end, and the shell keeps the settings it
+// had before the run. The shell reads its lines without line editing, so
+// that nothing but torvex changes the settings while the shell waits.
+TEST(JobControl, ContinuedInTheBackground) {
+  char directory[] = "/tmp/torvex-job-XXXXXX";
+  ASSERT_NE(mkdtemp(directory), nullptr);
+  PtySession s(SessionOptions{.command = {"/bin/bash", "--norc", "--noprofile", "--noediting", "-i"},
+                              .environment = {"PATH=/usr/bin:/bin", "PS1=$ ", "TERM=xterm"}});
+  ASSERT_TRUE(s.waitForText(1, "$ ")) << joined(s.picture());
+  s.send("trap '' TTOU\r");
+  // The terminal's settings as the shell gives them to a foreground job.
+  int asked = 0;
+  auto shellSettings = [&] {
+    const std::string file = std::string(directory) + "/" + std::to_string(++asked);
+    s.send("stty -g > " + file + "\r");
+    std::string settings;
+    s.waitFor([&] {
+      settings.clear();
+      if (FILE* f = std::fopen(file.c_str(), "r")) {
+        char line[1024];
+        if (std::fgets(line, sizeof line, f)) settings = line;
+        std::fclose(f);
+      }
+      return settings.ends_with("\n");
+    });
+    std::remove(file.c_str());
+    return settings;
+  };
+  const std::string before = shellSettings();
+  ASSERT_FALSE(before.empty()) << joined(s.picture());
+
+  s.send(TORVEX_BINARY "\r");
+  ASSERT_TRUE(waitForPrompt(s, kFrequencyPrompt)) << joined(s.picture());
+  s.signalForeground(SIGTSTP);
+  ASSERT_TRUE(s.waitFor([&] { return joined(s.picture()).find("Stopped") != std::string::npos; }))
+      << joined(s.picture());
+  const std::size_t continued = s.raw().size();
+  s.send("bg\r");
+  // The shell tells of the second stop when asked.
+  auto stoppedAgain = [&] { return s.raw().find("Stopped", continued) != std::string::npos; };
+  for (int i = 0; i < 25 && !stoppedAgain(); ++i) {
+    s.waitFor([] { return false; }, 200ms);
+    s.send("jobs\r");
+    s.waitFor(stoppedAgain, 100ms);
+  }
+  ASSERT_TRUE(stoppedAgain()) << joined(s.picture());
+  EXPECT_EQ(shellSettings(), before) << "after bg";
+
+  s.send("fg\r");
+  ASSERT_TRUE(waitForPrompt(s, kFrequencyPrompt)) << joined(s.picture());
+  s.send("14.2\r3\r1\r\r100\rn\r");
+  ASSERT_TRUE(s.waitFor([&] { return joined(s.picture()).find(kFarewell) != std::string::npos; }))
+      << joined(s.picture());
+  EXPECT_EQ(shellSettings(), before) << "after the run";
+  s.send("exit\r");
+  EXPECT_TRUE(s.waitExit());
+  rmdir(directory);
 }
 
 // Every ending leaves what stays on the screen (the farewell, a failure

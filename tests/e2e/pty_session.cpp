@@ -285,6 +285,11 @@ bool PtySession::running() { return !reap(false); }
 
 void PtySession::signal(int sig) { kill(pid_, sig); }
 
+void PtySession::signalForeground(int sig) {
+  const pid_t group = tcgetpgrp(master_);
+  if (group > 0) kill(-group, sig);
+}
+
 void PtySession::resize(int rows, int columns) {
   screen_.resize(rows, columns);
   winsize size{};
