@@ -200,6 +200,78 @@ TEST_P(RandomInput, EndsInOneOfItsOwnWays) {
 
 INSTANTIATE_TEST_SUITE_P(Endings, RandomInput, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u));
 
+// Under an address-space limit too tight for the run, memory runs out
+// wherever it happens to (the screen being made, say): from the limit where
+// the program cannot even be loaded up to the first where it runs, every
+// limit, a page apart, either keeps it from being loaded (the loader's
+// status 127) or ends the run with "torvex: out of memory" on standard
+// error, status 1, and the terminal as it was.
+TEST(Endings, OutOfMemory) {
+#ifdef TORVEX_SANITIZED
+  GTEST_SKIP() << "the sanitizers reserve more address space than any tight limit allows";
+#else
+  enum class Outcome { notLoaded, outOfMemory, runs, other };
+  auto runUnder = [](long kib, std::string& trace) {
+    PtySession s(SessionOptions{
+        .command = {"/bin/sh", "-c", "ulimit -v " + std::to_string(kib) + " && exec " TORVEX_BINARY}});
+    bool prompted = false;
+    s.waitFor([&] {
+      prompted = s.row(s.cursor().row).starts_with(kFrequencyPrompt) && s.screen().cursorVisible();
+      return prompted || !s.running();
+    });
+    trace = "still running, no prompt";
+    if (s.running()) return prompted ? Outcome::runs : Outcome::other;
+    auto status = s.waitExit();
+    trace = status ? describe(*status) : "no status";
+    if (status == ExitStatus::code(127)) return Outcome::notLoaded;
+    trace += ", " + terminalRestoredProblems(s) + "\n" + ::testing::PrintToString(s.raw());
+    const bool reported = s.raw().ends_with("torvex: out of memory\r\n");
+    return status == ExitStatus::code(1) && reported && terminalRestoredProblems(s).empty()
+               ? Outcome::outOfMemory
+               : Outcome::other;
+  };
+  constexpr long kPageKiB = 4;
+  std::string trace;
+  long kib = 2048;
+  while (kib < 65536 && runUnder(kib, trace) == Outcome::notLoaded) kib += 256;
+  int outOfMemory = 0;
+  for (kib -= 256;; kib += kPageKiB) {
+    const Outcome outcome = runUnder(kib, trace);
+    if (outcome == Outcome::runs) break;
+    ASSERT_TRUE(outcome != Outcome::other) << "under " << kib << " KiB: " << trace;
+    if (outcome == Outcome::outOfMemory) ++outOfMemory;
+  }
+  EXPECT_GT(outOfMemory, 0) << "memory never ran out below " << kib << " KiB";
+#endif
+}
+
+// Memory that runs out in the middle of the run, the terminal in raw mode
+// and a picture drawn (the allocations made to fail from then on): the run
+// ends with "torvex: out of memory" on standard error, status 1, and the
+// terminal put back.
+TEST(Endings, OutOfMemoryDuringTheRun) {
+#ifndef TORVEX_NO_MEMORY
+  GTEST_SKIP() << "no allocations made to fail under the sanitizers";
+#else
+  char directory[] = "/tmp/torvex-memory-XXXXXX";
+  ASSERT_NE(mkdtemp(directory), nullptr);
+  const std::string cue = std::string(directory) + "/none-left";
+  PtySession s(SessionOptions{.environment = {"LD_PRELOAD=" TORVEX_NO_MEMORY, "TORVEX_TEST_NO_MEMORY=" + cue}});
+  ASSERT_TRUE(waitForPrompt(s, kFrequencyPrompt));
+  std::FILE* flag = std::fopen(cue.c_str(), "w");
+  ASSERT_NE(flag, nullptr);
+  std::fclose(flag);
+  s.send("14.2\r3\r1\r\r100\ry\r");
+  auto ended = s.waitExit();
+  std::remove(cue.c_str());
+  rmdir(directory);
+  ASSERT_TRUE(ended) << "memory never ran out";
+  EXPECT_EQ(*ended, ExitStatus::code(1)) << describe(*ended);
+  EXPECT_TRUE(s.raw().ends_with("torvex: out of memory\r\n"));
+  EXPECT_EQ(terminalRestoredProblems(s), "");
+#endif
+}
+
 // Stopped, the terminal is as before the run; continued, torvex takes the
 // terminal again and draws the whole picture anew.
 TEST(Endings, StopAndContinue) {
