@@ -553,6 +553,8 @@ TEST(JobControl, ContinuedInTheBackground) {
   s.send("14.2\r3\r1\r\r100\rn\r");
   ASSERT_TRUE(s.waitFor([&] { return joined(s.picture()).find(kFarewell) != std::string::npos; }))
       << joined(s.picture());
+  // Ended: the shell has the terminal again.
+  ASSERT_TRUE(s.waitFor([&] { return s.foregroundGroup() == s.pid(); })) << joined(s.picture());
   EXPECT_EQ(shellSettings(), before) << "after the run";
   s.send("exit\r");
   EXPECT_TRUE(s.waitExit());
