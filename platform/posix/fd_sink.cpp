@@ -1,8 +1,10 @@
 #include "platform/posix/fd_sink.h"
 
 #include <errno.h>
+#include <limits.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +20,8 @@ namespace {
 constexpr std::size_t kBufferSize = 16384;
 // A terminal takes at least this much once poll calls it writable.
 constexpr std::size_t kBoundedPiece = 256;
+// A file takes whatever is written at once.
+constexpr std::size_t kWholePiece = kBufferSize;
 // A write blocked this long has the keyboard watched for a break; it looks
 // every kBreakLookMs.
 constexpr long long kBlockedMs = 1000;
@@ -37,11 +41,25 @@ std::size_t pieceLength(std::string_view bytes, std::size_t limit) {
   return continuation(bytes[length]) ? limit : length;
 }
 
+// The most that `fd` takes without blocking once poll calls it writable: a
+// write beyond that would wait inside the kernel, where neither a stop nor a
+// break can act. A pipe, a FIFO or a socket takes PIPE_BUF bytes, a
+// terminal its bounded piece, a file all. The descriptor is shared with the
+// shell, so it is not made non-blocking instead.
+std::size_t writablePiece(int fd) {
+  struct stat status {};
+  if (fstat(fd, &status) == 0 && (S_ISREG(status.st_mode) || S_ISBLK(status.st_mode))) return kWholePiece;
+  if (isatty(fd)) return kBoundedPiece;
+  return PIPE_BUF;
+}
+
 void throwIfEnding() {
   if (int signal = signals::ending()) throw SignalEnding{signal};
 }
 
 }  // namespace
+
+FdSink::FdSink(int fd, Device device) : fd_(fd), device_(device), piece_(writablePiece(fd)) {}
 
 void FdSink::write(std::string_view bytes) {
   throwIfEnding();
@@ -72,7 +90,8 @@ void FdSink::flush() {
       continue;
     }
     if (sent_ >= held_.size()) break;  // discarded meanwhile
-    ssize_t n = ::write(fd_, held_.data() + sent_, held_.size() - sent_);
+    const std::string_view rest = std::string_view(held_).substr(sent_);
+    ssize_t n = ::write(fd_, rest.data(), pieceLength(rest, piece_));
     if (n >= 0) {
       sent_ += static_cast<std::size_t>(n);
       blockedSince = monotonicMs();

@@ -17,7 +17,9 @@ class FdSink : public HeldOutput {
   // hang-up. Elsewhere a failure is an output failure.
   enum class Device { stream, terminal };
 
-  FdSink(int fd, Device device) : fd_(fd), device_(device) {}
+  // Each write after poll calls `fd` writable is no longer than the device
+  // takes without blocking.
+  FdSink(int fd, Device device);
 
   // Throws SignalEnding when an ending signal has come.
   void write(std::string_view bytes) override;
@@ -46,6 +48,7 @@ class FdSink : public HeldOutput {
  private:
   int fd_;
   Device device_;
+  std::size_t piece_;  // the most one write gives the device
   std::string held_;
   std::size_t sent_ = 0;  // of held_, written already
   std::function<void()> whileWaiting_;

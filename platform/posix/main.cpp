@@ -6,11 +6,14 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
+#include <string_view>
 
 #include "console/screen.h"
 #include "dialogue/run_program.h"
 #include "loop/x87_precision.h"
+#include "platform/posix/crash_restore.h"
 #include "platform/posix/fd_sink.h"
 #include "platform/posix/file_keyboard.h"
 #include "platform/posix/session.h"
@@ -27,6 +30,18 @@ namespace {
 int displayDescriptor(bool outputIsConsole) {
   if (outputIsConsole) return STDOUT_FILENO;
   return open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+}
+
+// Memory that cannot be had, anywhere in the run (the screen being made
+// included), ends it as a failure: the terminal put back as a crash puts it,
+// a line on standard error, status 1. Nothing here allocates: there may be
+// no memory left even for an exception.
+[[noreturn]] void outOfMemory() {
+  torvex::crash_restore::run();
+  constexpr std::string_view kReport = "torvex: out of memory\n";
+  ssize_t ignored = write(STDERR_FILENO, kReport.data(), kReport.size());
+  (void)ignored;
+  _exit(1);
 }
 
 int endProcess(const torvex::RunOutcome& outcome) {
@@ -46,6 +61,7 @@ int endProcess(const torvex::RunOutcome& outcome) {
 
 int main() {
   using namespace torvex;
+  std::set_new_handler(outOfMemory);
   useFullX87Precision();
   holdClosedStandardDescriptors();
   signals::install();

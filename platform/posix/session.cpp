@@ -12,6 +12,10 @@ namespace {
 constexpr int kStopGiveUpMs = 100;
 // How often a process group that stays in the background looks again.
 constexpr int kBackgroundLookMs = 100;
+
+void throwIfEnding() {
+  if (int signal = signals::ending()) throw SignalEnding{signal};
+}
 }  // namespace
 
 void Session::start() {
@@ -62,12 +66,16 @@ void Session::beforeWait() {
 }
 
 void Session::actOnSignals() {
-  if (int signal = signals::ending()) throw SignalEnding{signal};
+  throwIfEnding();
   if (signals::takeStop()) stop();
   if (signals::takeBackgroundRead() && !terminal_.inForeground()) loseForeground();
   if (signals::takeContinue()) {
-    terminal_.enterRawMode();
-    askRedraw();
+    if (terminal_.inForeground()) {
+      terminal_.enterRawMode();
+      askRedraw();
+    } else {
+      loseForeground();  // continued as a background job
+    }
   }
   if (signals::takeResize()) {
     takeSize();
@@ -77,9 +85,12 @@ void Session::actOnSignals() {
 }
 
 // The terminal goes back to the shell while torvex is stopped, and comes
-// back in raw mode, at the size it has then. What the display holds and has
-// not written yet is dropped: the whole picture is drawn again once torvex
-// continues. Standard output keeps what it holds.
+// back in raw mode, at the size it has then, once torvex's group is the
+// foreground group again: continued as a background job, torvex stops as
+// one that reads the terminal would, and the shell's terminal stays as the
+// shell has it. What the display holds and has not written yet is dropped:
+// the whole picture is drawn again once torvex continues. Standard output
+// keeps what it holds.
 //
 // A stop before the first picture went out drops the queries with it: no
 // answer is awaited then, and they go out again with the picture drawn
@@ -91,6 +102,7 @@ void Session::stop() {
   giveTerminalBack(kStopGiveUpMs);
   signals::stopProcess();
   signals::takeContinue();
+  awaitForeground(throwIfEnding);
   terminal_.enterRawMode();
   takeSize();
   if (askAgain) askTerminal();
@@ -114,9 +126,7 @@ void Session::awaitForeground(const std::function<void()>& actOnEnding) {
 // it is back in the foreground, and then takes it as after a stop.
 void Session::loseForeground() {
   if (display_) display_->discard();
-  awaitForeground([] {
-    if (int signal = signals::ending()) throw SignalEnding{signal};
-  });
+  awaitForeground(throwIfEnding);
   terminal_.enterRawMode();
   takeSize();
   askRedraw();

@@ -125,6 +125,8 @@ void prepareRestore(ConsoleModes* modes, HANDLE display, std::string_view bytes)
 void arm() { InterlockedExchange(&armed, 1); }
 void disarm() { InterlockedExchange(&armed, 0); }
 
+void putBackNow() { putBack(); }
+
 void finished() {
   disarm();
   if (done) SetEvent(done);

@@ -47,6 +47,9 @@ bool takeResize();
 // modes, then `bytes` on the display (at most 255 of them). Prepared while
 // the run is sound; may be called again.
 void prepareRestore(ConsoleModes* modes, HANDLE display, std::string_view bytes);
+// What a crash puts back, put back now (memory ran out, say); allocates
+// nothing. Disarms.
+void putBackNow();
 // Armed while torvex's modes are in force.
 void arm();
 void disarm();

@@ -3,8 +3,10 @@
 #include <windows.h>
 
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "console/screen.h"
 #include "dialogue/run_program.h"
@@ -55,6 +57,17 @@ std::string systemMessage(int error) {
   return message;
 }
 
+// Memory that cannot be had, anywhere in the run (the screen being made
+// included), ends it as a failure: the console put back as a crash puts it,
+// a line on standard error, status 1. Nothing here allocates: there may be
+// no memory left even for an exception.
+[[noreturn]] void outOfMemory() {
+  torvex::control::putBackNow();
+  torvex::writeAll(GetStdHandle(STD_ERROR_HANDLE), "torvex: out of memory\n");
+  torvex::control::finished();
+  ExitProcess(1);
+}
+
 [[noreturn]] void endProcess(const torvex::RunOutcome& outcome) {
   UINT status = static_cast<UINT>(outcome.exitStatus);
   if (outcome.outputError != 0) {
@@ -74,6 +87,7 @@ std::string systemMessage(int error) {
 
 int main() {
   using namespace torvex;
+  std::set_new_handler(outOfMemory);
   useFullX87Precision();
   control::install();
   HANDLE standardInput = GetStdHandle(STD_INPUT_HANDLE);

@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 #include <random>
 #include <thread>
@@ -199,6 +200,78 @@ TEST_P(RandomInput, EndsInOneOfItsOwnWays) {
 
 INSTANTIATE_TEST_SUITE_P(Endings, RandomInput, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u));
 
+// Under an address-space limit too tight for the run, memory runs out
+// wherever it happens to (the screen being made, say): from the limit where
+// the program cannot even be loaded up to the first where it runs, every
+// limit, a page apart, either keeps it from being loaded (the loader's
+// status 127) or ends the run with "torvex: out of memory" on standard
+// error, status 1, and the terminal as it was.
+TEST(Endings, OutOfMemory) {
+#ifdef TORVEX_SANITIZED
+  GTEST_SKIP() << "the sanitizers reserve more address space than any tight limit allows";
+#else
+  enum class Outcome { notLoaded, outOfMemory, runs, other };
+  auto runUnder = [](long kib, std::string& trace) {
+    PtySession s(SessionOptions{
+        .command = {"/bin/sh", "-c", "ulimit -v " + std::to_string(kib) + " && exec " TORVEX_BINARY}});
+    bool prompted = false;
+    s.waitFor([&] {
+      prompted = s.row(s.cursor().row).starts_with(kFrequencyPrompt) && s.screen().cursorVisible();
+      return prompted || !s.running();
+    });
+    trace = "still running, no prompt";
+    if (s.running()) return prompted ? Outcome::runs : Outcome::other;
+    auto status = s.waitExit();
+    trace = status ? describe(*status) : "no status";
+    if (status == ExitStatus::code(127)) return Outcome::notLoaded;
+    trace += ", " + terminalRestoredProblems(s) + "\n" + ::testing::PrintToString(s.raw());
+    const bool reported = s.raw().ends_with("torvex: out of memory\r\n");
+    return status == ExitStatus::code(1) && reported && terminalRestoredProblems(s).empty()
+               ? Outcome::outOfMemory
+               : Outcome::other;
+  };
+  constexpr long kPageKiB = 4;
+  std::string trace;
+  long kib = 2048;
+  while (kib < 65536 && runUnder(kib, trace) == Outcome::notLoaded) kib += 256;
+  int outOfMemory = 0;
+  for (kib -= 256;; kib += kPageKiB) {
+    const Outcome outcome = runUnder(kib, trace);
+    if (outcome == Outcome::runs) break;
+    ASSERT_TRUE(outcome != Outcome::other) << "under " << kib << " KiB: " << trace;
+    if (outcome == Outcome::outOfMemory) ++outOfMemory;
+  }
+  EXPECT_GT(outOfMemory, 0) << "memory never ran out below " << kib << " KiB";
+#endif
+}
+
+// Memory that runs out in the middle of the run, the terminal in raw mode
+// and a picture drawn (the allocations made to fail from then on): the run
+// ends with "torvex: out of memory" on standard error, status 1, and the
+// terminal put back.
+TEST(Endings, OutOfMemoryDuringTheRun) {
+#ifndef TORVEX_NO_MEMORY
+  GTEST_SKIP() << "no allocations made to fail under the sanitizers";
+#else
+  char directory[] = "/tmp/torvex-memory-XXXXXX";
+  ASSERT_NE(mkdtemp(directory), nullptr);
+  const std::string cue = std::string(directory) + "/none-left";
+  PtySession s(SessionOptions{.environment = {"LD_PRELOAD=" TORVEX_NO_MEMORY, "TORVEX_TEST_NO_MEMORY=" + cue}});
+  ASSERT_TRUE(waitForPrompt(s, kFrequencyPrompt));
+  std::FILE* flag = std::fopen(cue.c_str(), "w");
+  ASSERT_NE(flag, nullptr);
+  std::fclose(flag);
+  s.send("14.2\r3\r1\r\r100\ry\r");
+  auto ended = s.waitExit();
+  std::remove(cue.c_str());
+  rmdir(directory);
+  ASSERT_TRUE(ended) << "memory never ran out";
+  EXPECT_EQ(*ended, ExitStatus::code(1)) << describe(*ended);
+  EXPECT_TRUE(s.raw().ends_with("torvex: out of memory\r\n"));
+  EXPECT_EQ(terminalRestoredProblems(s), "");
+#endif
+}
+
 // Stopped, the terminal is as before the run; continued, torvex takes the
 // terminal again and draws the whole picture anew.
 TEST(Endings, StopAndContinue) {
@@ -344,6 +417,32 @@ TEST(BlockedOutput, CtrlCEndsTheRunAsABreak) {
   close(ends[1]);
 }
 
+// Standard output a pipe that nobody reads and that still has room when
+// torvex writes a whole buffer to it (it is not filled to its end, and the
+// run writes in pieces of its own sizes): no write waits inside the kernel
+// for room that never comes, so Ctrl-C, typed after the passes, is seen all
+// the same and ends the run as a break, with the terminal put back.
+TEST(BlockedOutput, CtrlCWhileThePipeStillHasRoom) {
+  Pipe out;
+  const std::string some(1000, 'x');  // the pipe's pages not filled evenly
+  ASSERT_EQ(write(out.write, some.data(), some.size()), static_cast<ssize_t>(some.size()));
+  PtySession s(SessionOptions{.stdoutFd = out.write});
+  ASSERT_TRUE(waitForTerminalTaken(s));
+  std::string passes;
+  for (int i = 0; i < 200; ++i) passes += "14.2\r3\r1\r\r100\ry\r";
+  s.send(passes);
+  s.pump(1500ms);
+  ASSERT_TRUE(s.running()) << "the pipe took the whole transcript";
+  std::optional<ExitStatus> status;
+  for (int breaks = 0; breaks < 2 && !status; ++breaks) {
+    s.send("\x03");
+    status = s.waitExit(3000ms);
+  }
+  ASSERT_TRUE(status) << "still blocked after two breaks";
+  EXPECT_EQ(*status, ExitStatus::code(0)) << describe(*status);
+  EXPECT_EQ(terminalRestoredProblems(s), "");
+}
+
 // The terminal itself takes no more output (nobody reads it): Ctrl-C,
 // once the picture has waited for a second, is a break all the same, and
 // the picture with "*Break*" is there once the terminal reads again.
@@ -396,6 +495,70 @@ TEST(JobControl, StartedInTheBackground) {
       << joined(s.picture());
   s.send("exit\r");
   EXPECT_TRUE(s.waitExit());
+}
+
+// Stopped under an interactive shell that ignores SIGTTOU and continued as
+// a background job (Ctrl-Z, then bg): torvex leaves the shell's terminal as
+// the shell has it and stops as a background job that reads it would; once
+// brought back (fg) it runs to its end, and the shell keeps the settings it
+// had before the run. The shell reads its lines without line editing, so
+// that nothing but torvex changes the settings while the shell waits.
+TEST(JobControl, ContinuedInTheBackground) {
+  char directory[] = "/tmp/torvex-job-XXXXXX";
+  ASSERT_NE(mkdtemp(directory), nullptr);
+  PtySession s(SessionOptions{.command = {"/bin/bash", "--norc", "--noprofile", "--noediting", "-i"},
+                              .environment = {"PATH=/usr/bin:/bin", "PS1=$ ", "TERM=xterm"}});
+  ASSERT_TRUE(s.waitForText(1, "$ ")) << joined(s.picture());
+  s.send("trap '' TTOU\r");
+  // The terminal's settings as the shell gives them to a foreground job.
+  int asked = 0;
+  auto shellSettings = [&] {
+    const std::string file = std::string(directory) + "/" + std::to_string(++asked);
+    s.send("stty -g > " + file + "\r");
+    std::string settings;
+    s.waitFor([&] {
+      settings.clear();
+      if (FILE* f = std::fopen(file.c_str(), "r")) {
+        char line[1024];
+        if (std::fgets(line, sizeof line, f)) settings = line;
+        std::fclose(f);
+      }
+      return settings.ends_with("\n");
+    });
+    std::remove(file.c_str());
+    return settings;
+  };
+  const std::string before = shellSettings();
+  ASSERT_FALSE(before.empty()) << joined(s.picture());
+
+  s.send(TORVEX_BINARY "\r");
+  ASSERT_TRUE(waitForPrompt(s, kFrequencyPrompt)) << joined(s.picture());
+  s.signalForeground(SIGTSTP);
+  ASSERT_TRUE(s.waitFor([&] { return joined(s.picture()).find("Stopped") != std::string::npos; }))
+      << joined(s.picture());
+  const std::size_t continued = s.raw().size();
+  s.send("bg\r");
+  // The shell tells of the second stop when asked.
+  auto stoppedAgain = [&] { return s.raw().find("Stopped", continued) != std::string::npos; };
+  for (int i = 0; i < 25 && !stoppedAgain(); ++i) {
+    s.waitFor([] { return false; }, 200ms);
+    s.send("jobs\r");
+    s.waitFor(stoppedAgain, 100ms);
+  }
+  ASSERT_TRUE(stoppedAgain()) << joined(s.picture());
+  EXPECT_EQ(shellSettings(), before) << "after bg";
+
+  s.send("fg\r");
+  ASSERT_TRUE(waitForPrompt(s, kFrequencyPrompt)) << joined(s.picture());
+  s.send("14.2\r3\r1\r\r100\rn\r");
+  ASSERT_TRUE(s.waitFor([&] { return joined(s.picture()).find(kFarewell) != std::string::npos; }))
+      << joined(s.picture());
+  // Ended: the shell has the terminal again.
+  ASSERT_TRUE(s.waitFor([&] { return s.foregroundGroup() == s.pid(); })) << joined(s.picture());
+  EXPECT_EQ(shellSettings(), before) << "after the run";
+  s.send("exit\r");
+  EXPECT_TRUE(s.waitExit());
+  rmdir(directory);
 }
 
 // Every ending leaves what stays on the screen (the farewell, a failure

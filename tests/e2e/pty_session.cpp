@@ -285,6 +285,13 @@ bool PtySession::running() { return !reap(false); }
 
 void PtySession::signal(int sig) { kill(pid_, sig); }
 
+void PtySession::signalForeground(int sig) {
+  const pid_t group = foregroundGroup();
+  if (group > 0) kill(-group, sig);
+}
+
+pid_t PtySession::foregroundGroup() const { return tcgetpgrp(master_); }
+
 void PtySession::resize(int rows, int columns) {
   screen_.resize(rows, columns);
   winsize size{};

@@ -96,6 +96,12 @@ class PtySession {
 
   pid_t pid() const { return pid_; }
   void signal(int sig);
+  // Sends `sig` to the terminal's foreground process group, as the
+  // terminal's own keys do (Ctrl-Z: SIGTSTP) under a shell.
+  void signalForeground(int sig);
+  // The terminal's foreground process group (under a shell: the shell's own
+  // group while it waits for a command).
+  pid_t foregroundGroup() const;
   // Window size change, as a terminal window being resized does it.
   void resize(int rows, int columns);
   // The terminal goes away under the running child.

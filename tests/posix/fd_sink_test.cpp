@@ -8,7 +8,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/program_end.h"
@@ -129,6 +132,35 @@ TEST(FdSinkTest, FullNonBlockingPipeIsWaitedFor) {
   close(ends[0]);
   EXPECT_EQ(received, sent);
   EXPECT_GT(waits, 1);
+}
+
+// A pipe that nobody reads and that still has some room: no write waits
+// inside the kernel for more room than the pipe has, so the flush comes
+// back to its own wait, where the break typed is seen. Should a write wait
+// there, the pipe's reader goes away after a while: the case then fails
+// with a broken pipe rather than hangs.
+TEST(FdSinkTest, BreakWhileAPipeWithRoomLeftTakesNoMore) {
+  IgnoredSigpipe ignored;
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  const std::string some(1000, 'x');  // the pipe's pages not filled evenly
+  ASSERT_EQ(write(ends[1], some.data(), some.size()), static_cast<ssize_t>(some.size()));
+  FdSink sink(ends[1], FdSink::Device::stream);
+  sink.watchForBreak([] { return true; });
+  std::atomic<bool> done{false};
+  std::thread reader([&] {
+    for (int i = 0; i < 100 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!done.exchange(true)) close(ends[0]);
+  });
+  EXPECT_THROW(
+      {
+        sink.write(std::string(200000, 'y'));
+        sink.flush();
+      },
+      BreakRequest);
+  if (!done.exchange(true)) close(ends[0]);
+  reader.join();
+  close(ends[1]);
 }
 
 // The last output of a run: what does not go within the time is dropped,
