@@ -5,6 +5,7 @@
 #include <vterm.h>
 
 #include "expected_screens.h"
+#include "platform/protocol/escape_sequences.h"
 
 #include <cstdio>
 
@@ -164,8 +165,12 @@ std::string terminalRestoredProblems(const PtySession& session, int cursorShape)
     problems += "cursor shape not put back; ";
   if (lastPrivateMode(seqs, 1) == 'h') problems += "cursor keys left in application mode; ";
   if (lastKeypadSetting(session.raw()) == '=') problems += "keypad left in application mode; ";
+  // The last cursor colour sent must not be torvex's own: a stop before
+  // torvex set its colour sends a restore first, so the first control
+  // tells nothing.
+  const std::string ownColour = cursorColourControls(torvex::sequence::kCursorColour.set).front();
   std::vector<std::string> colours = cursorColourControls(session.raw());
-  if (colours.size() == 1 || (colours.size() > 1 && colours.back() == colours.front()))
+  if (!colours.empty() && colours.back() == ownColour)
     problems += "cursor colour left as " + colours.back() + "; ";
   return problems;
 }
