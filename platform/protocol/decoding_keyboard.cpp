@@ -150,10 +150,9 @@ void DecodingKeyboard::awaitReplies() {
     if (!replyBegun && (typedAhead_.size() >= kMostKeysAhead || decoder_.room() == 0)) return;
     const Input input = readQuietly(bytes, wait);
     if (input.kind == Input::Kind::gone) return;
-    if (!take(input, bytes)) {
-      if (!replyBegun) return;
-      decoder_.timeOut();  // the reply cut short is dropped
-    }
+    // Nothing within the wait: a reply cut short is dropped; otherwise the
+    // time for replies has run out, which the next round finds.
+    if (!take(input, bytes) && replyBegun) decoder_.timeOut();
   }
 }
 

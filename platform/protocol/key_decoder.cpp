@@ -700,6 +700,27 @@ void KeyDecoder::keyTimeOut() {
   if (repliesDue_ && (bytes == "\x1b" || bytes == "\x1b[")) escapeWaited_ = true;
 }
 
+void KeyDecoder::expectReplies(bool due) {
+  if (repliesDue_ && !due) {
+    // The keys before a string held are decoded as they were while due.
+    std::optional<Key> key;
+    Wait wait = Wait::none;
+    while (takeFront(false, key, &wait)) {
+      if (key) ready_.push_back(*key);
+      key.reset();
+      wait = Wait::none;
+    }
+    const std::string_view bytes = unread();
+    if (wait == Wait::window && startsControlString(bytes) &&
+        std::all_of(bytes.begin() + 2, bytes.end(), [](char c) {
+          const unsigned char u = static_cast<unsigned char>(c);
+          return u == kEscape || (u >= 0x20 && u != kTerminalBackspace);
+        }))
+      begun_ = ReplyShape::string;
+  }
+  repliesDue_ = due;
+}
+
 void KeyDecoder::timeOut() {
   for (;;) {
     std::optional<Key> key;

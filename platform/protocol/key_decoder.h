@@ -64,10 +64,12 @@ class KeyDecoder {
   // Whether the terminal's replies to queries are still due. Meanwhile
   // whatever has the shape of a reply (DCS and OSC strings, control
   // sequences with a private marker, their 8-bit forms) is cut out whole up
-  // to its end, even when broken; later the same bytes are keys, as typed,
+  // to its end, even when broken. Later the same bytes are keys, as typed,
   // except for what can never be a key: a control sequence with a private
-  // marker, and a reply begun past the length of any key.
-  void expectReplies(bool due) { repliesDue_ = due; }
+  // marker, 8-bit forms, and a reply begun while they were due. A 7-bit
+  // string held when they stop being due counts as begun unless it holds a
+  // control byte, as Alt+P or Alt+] and the keys typed after it would.
+  void expectReplies(bool due);
 
   // The two shapes of a reply: a DCS or OSC string, a control sequence.
   enum class ReplyShape : std::uint8_t { none, string, sequence };
