@@ -508,18 +508,20 @@ std::optional<Step> decodeReply(std::string_view bytes, bool timedOut, bool due)
 // A reply in 7-bit controls: its introducer and string terminator in their
 // 7-bit forms, and a control sequence without the control bytes it held.
 std::string sevenBitReply(std::string_view bytes) {
-  std::string reply;
-  switch (byteAt(bytes, 0)) {
-    case kC1Dcs: reply = "\x1bP"; break;
-    case kC1Csi: reply = "\x1b["; break;
-    case kC1Osc: reply = "\x1b]"; break;
-    case kC1StringTerminator: return "\x1b\\";
-    default: reply = bytes.substr(0, 2);
+  const unsigned char first = byteAt(bytes, 0);
+  if (first == kC1StringTerminator) return "\x1b\\";
+  unsigned char introducer = 0;
+  switch (first) {
+    case kC1Dcs: introducer = kDcsIntroducer; break;
+    case kC1Csi: introducer = kCsiIntroducer; break;
+    case kC1Osc: introducer = kOscIntroducer; break;
+    default: introducer = byteAt(bytes, 1);
   }
-  const bool sequence = reply[1] == kCsiIntroducer;
-  bytes.remove_prefix(byteAt(bytes, 0) == kEscape ? 2 : 1);
+  const bool sequence = introducer == kCsiIntroducer;
+  bytes.remove_prefix(first == kEscape ? 2 : 1);
   const bool c1Terminated = !sequence && !bytes.empty() && byteAt(bytes, bytes.size() - 1) == kC1StringTerminator;
   if (c1Terminated) bytes.remove_suffix(1);
+  std::string reply{static_cast<char>(kEscape), static_cast<char>(introducer)};
   for (char c : bytes) {
     const unsigned char u = static_cast<unsigned char>(c);
     if (!sequence || (u >= 0x20 && u != kTerminalBackspace)) reply += c;
