@@ -241,6 +241,32 @@ TEST(TerminalReplies, AttributesCutAcrossTheEndOfTheWait) {
   }
 }
 
+// The same at a stop 1.45 s after start, between the two pieces (the rest
+// 0.7 s after the first): the stop waits for the rest, so that none of it
+// is left for the shell while stopped.
+TEST(TerminalReplies, AttributesCutByAStopAtTheEndOfTheWait) {
+  PtySession s(SessionOptions{.likeAJob = true, .answersQueries = false});
+  ASSERT_TRUE(waitForTerminalTaken(s));
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_TRUE(waitForPrompt(s, kFrequencyPrompt));
+  letPass(s, 1300ms - std::chrono::duration_cast<Millis>(std::chrono::steady_clock::now() - started));
+  s.send("\x1b[?64;1;2");
+  letPass(s, 150ms);
+  s.signal(SIGTSTP);
+  letPass(s, 550ms);  // well past the wait, within a reply's silence
+  s.send(";6;22c");
+  ASSERT_TRUE(s.waitStopped());
+  EXPECT_EQ(s.unreadInput(), 0);
+  EXPECT_EQ(terminalRestoredProblems(s), "");
+  s.signal(SIGCONT);
+  ASSERT_TRUE(waitForPrompt(s, kFrequencyPrompt)) << joined(s.picture());
+  s.send("14.2\r");
+  ASSERT_TRUE(waitForPrompt(s, kDiameterPrompt)) << joined(s.picture());
+  EXPECT_EQ(s.row(21), padded(std::string(kFrequencyPrompt) + "14.2"));
+  s.signal(SIGTERM);
+  ASSERT_TRUE(s.waitExit());
+}
+
 // A pass typed ahead ends the run at once while a reply far longer than any
 // other is still coming (the primary attributes with 10,000 parameters, a
 // DCS string of 1 MB): it is read to its end before the terminal goes back.
