@@ -1,7 +1,8 @@
 // Arbitrary bytes through the key decoder, whole and in arbitrary pieces,
-// and the terminal replies it cuts out through their reader. The first byte
-// of the input chooses the pieces and whether replies are due; the rest is
-// the stream.
+// and the terminal replies it cuts out through their reader; then once more
+// with the short wait running out between pieces and the replies due only
+// up to a point. The first byte of the input chooses the pieces and whether
+// replies are due; the rest is the stream.
 
 #include <cstddef>
 #include <cstdint>
@@ -115,17 +116,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   check(pieceKeys == wholeKeys);
   check(replies == wholeReplies);
-  std::size_t replyBytes = 0;
   torvex::TerminalReplies reader;
   for (const std::string& reply : wholeReplies) {
     check(reply.size() >= (due ? 2u : 3u) && reply[0] == '\x1b');
-    replyBytes += due ? 1 : reply.size();
     reader.take(reply);
   }
   checkReset(reader.reset(torvex::sequence::kCursorShape));
   checkReset(reader.reset(torvex::sequence::kCursorColour));
-  check(wholeKeys.size() + replyBytes <= bytes.size());
-  check(bytes.empty() || !wholeKeys.empty() || !wholeReplies.empty());
+  // Each key and each reply takes one byte at least; a reply cut short or
+  // too long is dropped.
+  check(wholeKeys.size() + wholeReplies.size() <= bytes.size());
   for (const Key& key : wholeKeys) checkKey(key);
+
+  // The short wait running out after some pieces, and the replies due until
+  // the window closes part way: nothing waits after the last time-out, a
+  // reply is never held so long that the decoder fills, and every key is
+  // one the decoder may give.
+  replies.clear();
+  KeyDecoder timed;
+  timed.expectReplies(due);
+  std::vector<Key> timedKeys;
+  const std::size_t windowEnd = bytes.size() * ((seed >> 8) % 4) / 3;
+  for (std::size_t at = 0; at < bytes.size();) {
+    seed = seed * 1103515245u + 12345u;
+    const std::size_t length = std::min<std::size_t>(1 + (seed >> 16) % 8, bytes.size() - at);
+    timed.expectReplies(due && at < windowEnd);
+    check(timed.feed(bytes.substr(at, length)) == length);
+    at += length;
+    takeKeys(timed, timedKeys);
+    check(timed.room() >= KeyDecoder::kCapacity / 2);
+    if ((seed >> 12) % 3 == 0) {
+      timed.keyTimeOut();
+      takeKeys(timed, timedKeys);
+      check(timed.waiting() != KeyDecoder::Wait::key);
+    }
+  }
+  finish(timed, timedKeys);
+  for (const Key& key : timedKeys) checkKey(key);
+  for (const std::string& reply : replies) check(reply.size() >= 2 && reply[0] == '\x1b');
   return 0;
 }

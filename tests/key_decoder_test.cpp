@@ -318,6 +318,11 @@ struct BrokenReply {
   const char* what;
   std::string bytes;
   std::string reply;  // as taken, 7-bit; empty: as fed
+  // Once replies are no longer due: whether the same bytes are keys (a
+  // control sequence with a private marker, or a clean string, is a reply
+  // at any time, whether its introducer is 7- or 8-bit).
+  bool keysLater = true;
+  bool dropped = false;  // cancelled: no reply taken at all
 };
 
 const BrokenReply kBrokenReplies[] = {
@@ -325,15 +330,18 @@ const BrokenReply kBrokenReplies[] = {
     {"colour with a C1 byte", "\x1b]12;rgb:ff\x85" "ff/ff\a", ""},
     {"colour with UTF-8", "\x1b]12;rgb:ff/ff/ff\xc3\xa9\a", ""},
     {"colour with NUL", "\x1b]12;rgb:ff"s + '\0' + "ff/ff\a", ""},
-    {"colour with CAN", "\x1b]12;rgb:ff\x18" "ff/ff\x1b\\", ""},
+    {"colour cancelled by CAN", "\x1b]12;rgb:ff\x18", "", true, true},
+    {"colour cancelled by SUB", "\x1b]12;rgb:ff/ff/ff\x1a", "", true, true},
+    {"colour with CR and LF", "\x1b]12;rgb:ff\r\nff/ff\a", ""},
     {"colour longer than 64 bytes", "\x1b]12;rgb:" + std::string(80, 'f') + "\a", ""},
     {"shape with a payload", "\x1bP1$r2 q\x1b[31m" + std::string(70, 'x') + "\x1b\\", ""},
-    {"attributes of 65 bytes and more", "\x1b[?" + std::string(90, '1') + ";2c", ""},
-    {"8-bit shape", "\x90" "1$r2 q\x9c", "\x1bP1$r2 q\x1b\\"},
-    {"8-bit colour", "\x9d" "12;rgb:ff/ff/ff\x9c", "\x1b]12;rgb:ff/ff/ff\x1b\\"},
-    {"8-bit colour ended by BEL", "\x9d" "12;rgb:ff/ff/ff\a", "\x1b]12;rgb:ff/ff/ff\a"},
-    {"8-bit secondary attributes", "\x9b>41;379;0c", "\x1b[>41;379;0c"},
-    {"8-bit primary attributes", "\x9b?64;1;2c", "\x1b[?64;1;2c"},
+    {"attributes of 65 bytes and more", "\x1b[?" + std::string(90, '1') + ";2c", "", false},
+    {"8-bit shape", "\x90" "1$r2 q\x9c", "\x1bP1$r2 q\x1b\\", false},
+    {"8-bit colour", "\x9d" "12;rgb:ff/ff/ff\x9c", "\x1b]12;rgb:ff/ff/ff\x1b\\", false},
+    {"8-bit colour ended by BEL", "\x9d" "12;rgb:ff/ff/ff\a", "\x1b]12;rgb:ff/ff/ff\a", false},
+    {"8-bit colour with a control byte", "\x9d" "12;rgb:ff\rff/ff\a", "\x1b]12;rgb:ff\rff/ff\a"},
+    {"8-bit secondary attributes", "\x9b>41;379;0c", "\x1b[>41;379;0c", false},
+    {"8-bit primary attributes", "\x9b?64;1;2c", "\x1b[?64;1;2c", false},
     {"8-bit string terminator alone", "\x9c", "\x1b\\"},
 };
 
@@ -367,12 +375,14 @@ TEST(KeyDecoder, BrokenRepliesWhileDueAreNoKeys) {
     for (const std::vector<std::size_t>& sizes : splits) {
       std::vector<std::string> replies;
       EXPECT_EQ(decodeDue(bytes, sizes, true, replies), answer) << c.what << ", " << sizes.size();
-      EXPECT_EQ(replies, std::vector<std::string>{c.reply.empty() ? c.bytes : c.reply})
-          << c.what << ", " << sizes.size();
+      const std::vector<std::string> expected =
+          c.dropped ? std::vector<std::string>{}
+                    : std::vector<std::string>{c.reply.empty() ? c.bytes : c.reply};
+      EXPECT_EQ(replies, expected) << c.what << ", " << sizes.size();
     }
     std::vector<std::string> replies;
     const std::vector<Key> later = decodeDue(c.bytes, {}, false, replies);
-    EXPECT_FALSE(later.empty()) << c.what;
+    EXPECT_EQ(!later.empty(), c.keysLater) << c.what;
   }
 }
 
@@ -401,6 +411,196 @@ TEST(KeyDecoder, AltPWhileRepliesAreDueIsAKeyOnceTheyAreNot) {
   decoder.expectReplies(false);
   EXPECT_EQ(decoder.next(), alt('P'));
   EXPECT_EQ(drain(decoder), (std::vector<Key>{ch('4'), ch('.'), ch('2'), ch(13)}));
+}
+
+// Replies as a hostile or broken terminal sends them, with the answer typed
+// behind them: in the window (replies due throughout), after it (none due),
+// and across its end (due for the first `split` bytes only), at every split
+// point. None of it is a key, and each ends without a time-out: nothing is
+// left waiting.
+struct StretchedReply {
+  const char* what;
+  std::string bytes;
+  std::vector<std::string> replies;  // as taken, 7-bit
+  bool afterTheWindow;               // also a reply when it begins after the window
+};
+
+std::string manyParameters(const std::string& marker, int count, const std::string& final) {
+  std::string bytes = "\x1b[" + marker + "64";
+  for (int i = 0; i < count; ++i) bytes += ";1";
+  return bytes + final;
+}
+
+const StretchedReply kStretchedReplies[] = {
+    {"attributes with 550 parameters", manyParameters("?", 550, "c"), {}, true},
+    {"DCS string of 1,030 bytes", "\x1bP" + std::string(1026, 'x') + "\x1b\\", {}, false},
+    {"OSC 12 unterminated, then the attributes", "\x1b]12;rgb:ffff/0000/0000\x1b[?64;1c",
+     {"\x1b[?64;1c"}, false},
+    {"NUL inside the attributes", "\x1b[?\0"s "1;2c", {"\x1b[?1;2c"}, true},
+    {"CAN inside the secondary attributes", "\x1b[>41;\x18" "380;0c", {"\x1b[>41;380;0c"}, true},
+    {"attributes", "\x1b[?64;1;2;6;22c", {"\x1b[?64;1;2;6;22c"}, true},
+    {"mode report", "\x1b[?1;2$y", {"\x1b[?1;2$y"}, true},
+    {"8-bit attributes", "\x9b?64;1c", {"\x1b[?64;1c"}, true},
+    {"8-bit DCS string of 1,030 bytes", "\x90" + std::string(1027, 'x') + "\x9c", {}, false},
+};
+
+struct Decoded {
+  std::vector<Key> keys;
+  std::vector<std::string> replies;
+};
+
+// `bytes` fed in pieces of `piece` bytes, replies due for the first `split`
+// bytes; no time-out.
+Decoded decodeAcross(const std::string& bytes, std::size_t split, std::size_t piece) {
+  KeyDecoder decoder;
+  Decoded out;
+  for (std::size_t at = 0; at < bytes.size();) {
+    decoder.expectReplies(at < split);
+    const std::size_t end = std::min({bytes.size(), at + piece, at < split ? split : bytes.size()});
+    EXPECT_EQ(decoder.feed(std::string_view(bytes).substr(at, end - at)), end - at);
+    at = end;
+    for (const Key& k : drain(decoder)) out.keys.push_back(k);
+    while (std::optional<std::string> reply = decoder.takeReply()) out.replies.push_back(*reply);
+  }
+  EXPECT_FALSE(decoder.incomplete());
+  return out;
+}
+
+TEST(KeyDecoder, StretchedRepliesAreNoKeysInAndAfterTheWindow) {
+  const std::string answer = "4.2\r";
+  const std::vector<Key> answerKeys = {ch('4'), ch('.'), ch('2'), ch(13)};
+  for (const StretchedReply& c : kStretchedReplies) {
+    const std::string bytes = c.bytes + answer;
+    const std::size_t whole = bytes.size();
+    // Split points from the introducer's end on: every one for the short
+    // replies, a few around the bound and the ends for the long ones.
+    std::vector<std::size_t> splits;
+    for (std::size_t split = c.bytes[0] == '\x1b' ? 2 : 1; split <= c.bytes.size(); ++split)
+      if (c.bytes.size() < 100 || split < 20 || split + 20 > c.bytes.size() || split % 97 == 0 ||
+          (split > 1000 && split < 1040))
+        splits.push_back(split);
+    for (std::size_t split : splits) {
+      for (std::size_t piece : {whole, std::size_t{1}, std::size_t{7}}) {
+        const Decoded across = decodeAcross(bytes, split, piece);
+        EXPECT_EQ(across.keys, answerKeys) << c.what << ", window ends at " << split << ", pieces of " << piece;
+        EXPECT_EQ(across.replies, c.replies) << c.what << ", window ends at " << split;
+      }
+      const Decoded in = decodeAcross(bytes, whole, split);
+      EXPECT_EQ(in.keys, answerKeys) << c.what << ", in the window, pieces of " << split;
+      EXPECT_EQ(in.replies, c.replies) << c.what << ", in the window, pieces of " << split;
+      if (!c.afterTheWindow) continue;
+      const Decoded after = decodeAcross(bytes, 0, split);
+      EXPECT_EQ(after.keys, answerKeys) << c.what << ", after the window, pieces of " << split;
+      EXPECT_EQ(after.replies, c.replies) << c.what << ", after the window, pieces of " << split;
+    }
+  }
+}
+
+// A reply dropped for its length is dropped up to its end in as many
+// pieces as it comes, the decoder never full; a second of silence (the
+// time-out) ends it, and what comes next is keys.
+TEST(KeyDecoder, LongReplyIsDroppedToItsEndOrTheSilence) {
+  KeyDecoder decoder;
+  decoder.expectReplies(true);
+  decoder.feed("\x1bP");
+  decoder.expectReplies(false);
+  for (int i = 0; i < 1000; ++i) {
+    EXPECT_EQ(decoder.feed(std::string(1000, 'x')), 1000u);
+    EXPECT_EQ(decoder.next(), std::nullopt);
+    EXPECT_EQ(decoder.waiting(), KeyDecoder::Wait::reply);
+  }
+  decoder.timeOut();
+  EXPECT_FALSE(decoder.incomplete());
+  decoder.feed("x\x1b\\");
+  EXPECT_EQ(drain(decoder), (std::vector<Key>{ch('x'), alt('\\')}));
+  EXPECT_EQ(decoder.takeReply(), std::nullopt);
+}
+
+// Alt+P and Alt+] after the window are keys, whatever follows them.
+TEST(KeyDecoder, AltPAndAltRightBracketAfterTheWindowAreKeys) {
+  for (const std::string prefix : {"\x1bP", "\x1b]"}) {
+    for (const std::string rest : {"", "12\r", "x\x1b[A"}) {
+      std::vector<Key> expected = {alt(prefix[1])};
+      const std::vector<Key> restKeys = decodeWhole(rest);
+      expected.insert(expected.end(), restKeys.begin(), restKeys.end());
+      EXPECT_EQ(decodeWhole(prefix + rest), expected) << prefix << rest;
+      EXPECT_EQ(decodeByteByByte(prefix + rest), expected) << prefix << rest;
+    }
+  }
+}
+
+// An Escape typed while replies are due: before a reply's own ESC, or
+// followed after the short wait by a byte that continues no reply, it is
+// the Esc key; a lone one stays the Esc key once the window closes. Typed
+// with its key at once, Alt still counts.
+TEST(KeyDecoder, EscapeWhileRepliesAreDue) {
+  struct Case {
+    const char* what;
+    std::string first;  // fed, then the short wait runs out
+    std::string later;  // fed after it, replies still due
+    std::vector<Key> keys;
+    std::vector<std::string> replies;
+  };
+  const Case cases[] = {
+      {"Esc, then the attributes", "12\x1b", "\x1b[?64;1c", {ch('1'), ch('2'), kEsc}, {"\x1b[?64;1c"}},
+      {"Esc and the attributes at once", "12\x1b\x1b[?64;1c", "", {ch('1'), ch('2'), kEsc}, {"\x1b[?64;1c"}},
+      {"Esc, then a colour", "\x1b", "\x1b]12;rgb:0/0/0\a", {kEsc}, {"\x1b]12;rgb:0/0/0\a"}},
+      {"Esc, then 8-bit attributes", "\x1b", "\x9b?64c", {kEsc}, {"\x1b[?64c"}},
+      {"Esc, then 3", "12\x1b", "3", {ch('1'), ch('2'), kEsc, ch('3')}, {}},
+      {"Esc, then Alt+3", "\x1b", "\x1b" "3", {kEsc, alt('3')}, {}},
+      {"Esc, then [ and a letter", "\x1b", "[A", {kEsc, ch('['), ch('A')}, {}},
+      {"Esc, then the attributes in pieces", "\x1b", "[", {kEsc, ch('[')}, {}},
+      {"Esc that was a reply's", "\x1b", "[?6c", {}, {"\x1b[?6c"}},
+      {"Alt+3 at once", "\x1b" "3", "", {alt('3')}, {}},
+      {"Up at once", "\x1bOA", "", {key(SpecialKey::up)}, {}},
+      {"Esc Esc at once", "\x1b\x1b", "", {kEsc, kEsc}, {}},
+  };
+  for (const Case& c : cases) {
+    KeyDecoder decoder;
+    decoder.expectReplies(true);
+    decoder.feed(c.first);
+    std::vector<Key> keys = drain(decoder);
+    decoder.keyTimeOut();
+    for (const Key& k : drain(decoder)) keys.push_back(k);
+    decoder.feed(c.later);
+    for (const Key& k : drain(decoder)) keys.push_back(k);
+    decoder.expectReplies(false);  // the window closes
+    for (const Key& k : drain(decoder)) keys.push_back(k);
+    decoder.timeOut();
+    for (const Key& k : drain(decoder)) keys.push_back(k);
+    EXPECT_EQ(keys, c.keys) << c.what;
+    std::vector<std::string> replies;
+    while (std::optional<std::string> reply = decoder.takeReply()) replies.push_back(*reply);
+    EXPECT_EQ(replies, c.replies) << c.what;
+  }
+}
+
+// While replies are due a lone Escape waits as long as they are, for what
+// may begin one; after the short wait it still does, and once they are no
+// longer due it is the Esc key without a further wait.
+TEST(KeyDecoder, LoneEscapeWaitsForTheWindowOnly) {
+  KeyDecoder decoder;
+  decoder.expectReplies(true);
+  decoder.feed("\x1b");
+  EXPECT_EQ(decoder.waiting(), KeyDecoder::Wait::window);
+  decoder.keyTimeOut();
+  EXPECT_EQ(decoder.waiting(), KeyDecoder::Wait::window);
+  decoder.expectReplies(false);
+  EXPECT_EQ(decoder.waiting(), KeyDecoder::Wait::none);
+  EXPECT_EQ(decoder.next(), kEsc);
+  decoder.feed("\x1b");
+  EXPECT_EQ(decoder.waiting(), KeyDecoder::Wait::key);
+  decoder.feed("[?6");
+  EXPECT_EQ(decoder.waiting(), KeyDecoder::Wait::reply);
+}
+
+// Outside the window an Escape typed before a late reply stays the Esc key.
+TEST(KeyDecoder, EscapeBeforeALateReplyIsTheEscKey) {
+  for (const std::string reply : {"\x1b[?64;1c", "\x9b?64;1c"}) {
+    std::vector<std::string> replies;
+    EXPECT_EQ(decodeInPieces("\x1b" + reply, {}, &replies), std::vector<Key>{kEsc});
+    EXPECT_EQ(replies, std::vector<std::string>{"\x1b[?64;1c"});
+  }
 }
 
 TEST(KeyDecoder, AllCasesInOneStream) {

@@ -39,11 +39,11 @@ void DecodingKeyboard::passReplies() {
   if (passed) followReplyWindow();
 }
 
-// Every key the decoder holds goes to the keys typed ahead, in order; the
-// replies among them go to the hooks.
-void DecodingKeyboard::decodeAhead() {
+// Every key the decoder holds goes to the keys typed ahead, in order, up to
+// `most`; the replies among them go to the hooks.
+void DecodingKeyboard::decodeAhead(std::size_t most) {
   followReplyWindow();
-  while (typedAhead_.size() < kMostKeysAhead) {
+  while (typedAhead_.size() < most) {
     std::optional<Key> key = decoder_.next();
     if (!key) break;
     typedAhead_.push_back(*key);
@@ -91,12 +91,21 @@ Key DecodingKeyboard::waitKey() {
   for (;;) {
     followReplyWindow();
     if (std::optional<Key> key = decoded()) return *key;
-    if (!decoder_.incomplete()) {
-      readSome(-1);
-    } else if (!readSome(std::max(kEscapeTimeoutMs, hooks_.replyWaitMs())) &&
-               hooks_.replyWaitMs() == 0) {
-      followReplyWindow();
-      decoder_.timeOut();
+    switch (decoder_.waiting()) {
+      case KeyDecoder::Wait::none: readSome(-1); break;
+      case KeyDecoder::Wait::key:
+        if (!readSome(kEscapeTimeoutMs)) decoder_.keyTimeOut();
+        break;
+      case KeyDecoder::Wait::window:
+        // First as long as for a key's rest, then while replies are due.
+        if (!readSome(kEscapeTimeoutMs)) {
+          decoder_.keyTimeOut();
+          readSome(hooks_.replyWaitMs());
+        }
+        break;
+      case KeyDecoder::Wait::reply:
+        if (!readSome(kReplySilenceMs)) decoder_.timeOut();
+        break;
     }
   }
 }
@@ -115,8 +124,8 @@ bool DecodingKeyboard::keyWaiting() {
 // replies taken first, so that neither they nor the rest of one cut in two
 // become keys.
 void DecodingKeyboard::discardKeys() {
-  while (hooks_.replyWaitMs() > 0 && readSome(0)) {
-    decodeAhead();
+  while ((hooks_.replyWaitMs() > 0 || decoder_.waiting() == KeyDecoder::Wait::reply) && readSome(0)) {
+    decodeAhead(kMostKeysAhead);
     typedAhead_.clear();
   }
   dropInput();
@@ -126,21 +135,31 @@ void DecodingKeyboard::discardKeys() {
 }
 
 // Signals are not acted on here: this wait is part of an ending or a stop.
-// Input that is gone ends it.
+// Input that is gone ends it. A reply begun is read to its end whatever its
+// length, the keys before it taken ahead however many, and after the time
+// for replies has run out; it ends at the latest after kReplySilenceMs
+// without a byte.
 void DecodingKeyboard::awaitReplies() {
   char bytes[KeyDecoder::kCapacity];
   for (;;) {
-    decodeAhead();
-    const int wait = hooks_.replyWaitMs();
-    if (wait == 0 || typedAhead_.size() >= kMostKeysAhead || decoder_.room() == 0) return;
-    if (!take(readQuietly(bytes, wait), bytes)) return;
+    decodeAhead(kMostKeysAhead);
+    const bool replyBegun = decoder_.waiting() == KeyDecoder::Wait::reply;
+    if (replyBegun) decodeAhead(typedAhead_.size() + KeyDecoder::kCapacity);
+    const int wait = replyBegun ? kReplySilenceMs : hooks_.replyWaitMs();
+    if (wait == 0) return;
+    if (!replyBegun && (typedAhead_.size() >= kMostKeysAhead || decoder_.room() == 0)) return;
+    const Input input = readQuietly(bytes, wait);
+    if (input.kind == Input::Kind::gone) return;
+    // Nothing within the wait: a reply cut short is dropped; otherwise the
+    // time for replies has run out, which the next round finds.
+    if (!take(input, bytes) && replyBegun) decoder_.timeOut();
   }
 }
 
 bool DecodingKeyboard::breakWaiting() {
   char bytes[KeyDecoder::kCapacity];
   for (;;) {
-    decodeAhead();
+    decodeAhead(kMostKeysAhead);
     if (std::any_of(typedAhead_.begin(), typedAhead_.end(),
                     [](const Key& key) { return classifyKey(key) == EditKey::breakKey; }))
       return true;

@@ -1,7 +1,9 @@
 // Keys from a terminal on any system: the bytes it sends decoded into PC
 // keys. Bytes that could begin a longer sequence (a lone Escape) wait
 // kEscapeTimeoutMs for the rest, and as long as the terminal's replies are
-// awaited while they are. Replies go to the hooks, never into the keys.
+// awaited while they may still begin one; a reply begun is read to its end,
+// until kReplySilenceMs pass without a byte. Replies go to the hooks, never
+// into the keys.
 // Input is read only when no decoded key is left and no more than the
 // decoder has room for, so a paste of any length waits in the system's
 // buffer. Each system supplies the read itself, with its wait.
@@ -23,6 +25,10 @@ class DecodingKeyboard : public Keyboard {
   // before they are taken as they stand: longer than a terminal takes to
   // send one key's sequence, shorter than a person types two keys.
   static constexpr int kEscapeTimeoutMs = 25;
+  // How long a reply begun waits for its next byte before what came of it
+  // is dropped: far longer than a terminal, however slow its link, pauses
+  // inside one reply.
+  static constexpr int kReplySilenceMs = 1000;
 
   // The next key; the picture is brought up to date only when the wait
   // would block, so keys typed ahead are taken without a present each.
@@ -81,7 +87,7 @@ class DecodingKeyboard : public Keyboard {
   void followReplyWindow();
   std::optional<Key> decoded();
   void passReplies();
-  void decodeAhead();
+  void decodeAhead(std::size_t most);
   bool take(const Input& input, const char* bytes);
   bool readSome(int timeoutMs);
 

@@ -151,12 +151,178 @@ TEST_P(BrokenAnswers, AreNoKeys) {
 INSTANTIATE_TEST_SUITE_P(
     Replies, BrokenAnswers,
     ::testing::Values("\x1b]12;rgb:ff\x1b" "ff/ff\x1b\\", "\x1b]12;rgb:ff/ff/ff\xc3\xa9\a",
-                      "\x1b]12;rgb:ff\x18" "ff/ff\a",
+                      "\x1b]12;rgb:ff/ff/ff\x18",
                       "\x1b]12;rgb:ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff/ff/ff\a",
                       "\x1bP1$r2 q\x1b[31m\x1b\\",
                       "\x1b[?1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;19;20;21;22;23;24c",
                       "\x90" "1$r2 q\x9c", "\x9d" "12;rgb:ff/ff/ff\x9c", "\x9b?64;1;2c"),
     [](const ::testing::TestParamInfo<const char*>& info) { return std::to_string(info.index); });
+
+// Lets `time` pass, the program's output read meanwhile (one pump ends at
+// the first output).
+void letPass(PtySession& s, Millis time) {
+  const auto until = std::chrono::steady_clock::now() + time;
+  for (auto now = std::chrono::steady_clock::now(); now < until; now = std::chrono::steady_clock::now())
+    s.pump(std::chrono::duration_cast<Millis>(until - now));
+}
+
+std::string attributesWith(int parameters) {
+  std::string bytes = "\x1b[?64";
+  for (int i = 0; i < parameters; ++i) bytes += ";1";
+  return bytes + "c";
+}
+
+// Replies stretched, cut and broken as a hostile terminal sends them, with
+// the first answer typed behind them: while the answers are awaited, and
+// after (once the terminal has answered, or past the wait of a terminal
+// that answers nothing). None of it is typed.
+struct HostileReply {
+  const char* name;
+  std::string bytes;
+  bool afterTheWait;  // a reply also when it comes after the wait
+};
+
+class HostileReplies : public ::testing::TestWithParam<HostileReply> {};
+
+TEST_P(HostileReplies, AreNeverTyped) {
+  for (bool after : {false, true}) {
+    if (after && !GetParam().afterTheWait) continue;
+    PtySession s(SessionOptions{.answersQueries = after});
+    ASSERT_TRUE(waitForPrompt(s, kFrequencyPrompt));
+    if (after) letPass(s, 1600ms);  // past the wait, whoever answered
+    s.send(GetParam().bytes);
+    s.send("14.2\r");
+    ASSERT_TRUE(waitForPrompt(s, kDiameterPrompt)) << (after ? "after: " : "") << joined(s.picture());
+    EXPECT_EQ(s.row(21), padded(std::string(kFrequencyPrompt) + "14.2")) << after;
+    EXPECT_EQ(s.bells(), 0) << after;
+    s.signal(SIGTERM);
+    ASSERT_TRUE(s.waitExit());
+    EXPECT_EQ(terminalRestoredProblems(s), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, HostileReplies,
+    ::testing::Values(
+        HostileReply{"Attributes550", attributesWith(550), true},
+        HostileReply{"Dcs1030", "\x1bP" + std::string(1026, 'x') + "\x1b\\", false},
+        HostileReply{"ColourUnterminatedThenAttributes", "\x1b]12;rgb:ffff/0000/0000\x1b[?64;1c", false},
+        HostileReply{"NulInAttributes", std::string("\x1b[?\0" "1;2c", 8), true},
+        HostileReply{"CanInSecondaryAttributes", "\x1b[>41;\x18" "380;0c", true},
+        HostileReply{"ModeReport", "\x1b[?1;2$y", true},
+        HostileReply{"EightBitAttributes", "\x9b?64;1c", true}),
+    [](const ::testing::TestParamInfo<HostileReply>& info) { return std::string(info.param.name); });
+
+// The primary attributes cut in two across the end of the wait (the first
+// piece 1.3 s after start, the rest 0.4 s later): read to their end, not
+// typed; and the same with a pass typed ahead, where the ending waits for
+// the rest, so that none of it is left for the shell.
+TEST(TerminalReplies, AttributesCutAcrossTheEndOfTheWait) {
+  for (bool passTypedAhead : {false, true}) {
+    PtySession s(SessionOptions{.answersQueries = false});
+    ASSERT_TRUE(waitForTerminalTaken(s));
+    const auto started = std::chrono::steady_clock::now();
+    if (passTypedAhead) s.send("14.2\r3\r1\r\r100\rn\r");
+    letPass(s, 1300ms - std::chrono::duration_cast<Millis>(std::chrono::steady_clock::now() - started));
+    s.send("\x1b[?64;1;2");
+    letPass(s, 400ms);
+    s.send(";6;22c");
+    if (passTypedAhead) {
+      auto status = s.waitExit();
+      ASSERT_TRUE(status) << joined(s.picture());
+      EXPECT_EQ(*status, ExitStatus::code(0)) << describe(*status);
+      EXPECT_EQ(s.unreadInput(), 0);
+      EXPECT_EQ(terminalRestoredProblems(s), "");
+      continue;
+    }
+    s.send("14.2\r");
+    ASSERT_TRUE(waitForPrompt(s, kDiameterPrompt)) << joined(s.picture());
+    EXPECT_EQ(s.row(21), padded(std::string(kFrequencyPrompt) + "14.2"));
+    s.signal(SIGTERM);
+    ASSERT_TRUE(s.waitExit());
+  }
+}
+
+// The same at a stop 1.45 s after start, between the two pieces (the rest
+// 0.7 s after the first): the stop waits for the rest, so that none of it
+// is left for the shell while stopped.
+TEST(TerminalReplies, AttributesCutByAStopAtTheEndOfTheWait) {
+  PtySession s(SessionOptions{.likeAJob = true, .answersQueries = false});
+  ASSERT_TRUE(waitForTerminalTaken(s));
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_TRUE(waitForPrompt(s, kFrequencyPrompt));
+  letPass(s, 1300ms - std::chrono::duration_cast<Millis>(std::chrono::steady_clock::now() - started));
+  s.send("\x1b[?64;1;2");
+  letPass(s, 150ms);
+  s.signal(SIGTSTP);
+  letPass(s, 550ms);  // well past the wait, within a reply's silence
+  s.send(";6;22c");
+  ASSERT_TRUE(s.waitStopped());
+  EXPECT_EQ(s.unreadInput(), 0);
+  EXPECT_EQ(terminalRestoredProblems(s), "");
+  s.signal(SIGCONT);
+  ASSERT_TRUE(waitForPrompt(s, kFrequencyPrompt)) << joined(s.picture());
+  s.send("14.2\r");
+  ASSERT_TRUE(waitForPrompt(s, kDiameterPrompt)) << joined(s.picture());
+  EXPECT_EQ(s.row(21), padded(std::string(kFrequencyPrompt) + "14.2"));
+  s.signal(SIGTERM);
+  ASSERT_TRUE(s.waitExit());
+}
+
+// A pass typed ahead ends the run at once while a reply far longer than any
+// other is still coming (the primary attributes with 10,000 parameters, a
+// DCS string of 1 MB): it is read to its end before the terminal goes back.
+class LongAnswerAtTheEnding : public ::testing::TestWithParam<int> {};
+
+TEST_P(LongAnswerAtTheEnding, IsReadToItsEnd) {
+  const std::string reply =
+      GetParam() == 0 ? attributesWith(10000) : "\x1bP" + std::string(1 << 20, 'x') + "\x1b\\";
+  PtySession s(SessionOptions{.answersQueries = false});
+  ASSERT_TRUE(waitForTerminalTaken(s));
+  s.send("14.2\r3\r1\r\r100\rn\r");
+  s.send(reply);
+  auto status = s.waitExit();
+  ASSERT_TRUE(status) << joined(s.picture());
+  EXPECT_EQ(*status, ExitStatus::code(0)) << describe(*status);
+  EXPECT_EQ(s.unreadInput(), 0);
+  EXPECT_EQ(terminalRestoredProblems(s), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, LongAnswerAtTheEnding, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == 0 ? "Attributes10000" : "Dcs1MB");
+                         });
+
+// Esc typed into the first answer while the answers are awaited: on a
+// terminal whose answer comes 50 to 800 ms later, and on one that answers
+// nothing, with the next key 50 ms to 1 s later. The Esc erases the field
+// either way; the answer is no key, and no Alt+key comes of the Esc.
+class EscapeWhileAwaited : public ::testing::TestWithParam<int> {};
+
+TEST_P(EscapeWhileAwaited, ErasesTheField) {
+  const Millis later(GetParam());
+  for (bool answering : {true, false}) {
+    PtySession s(SessionOptions{.answersQueries = false});
+    ASSERT_TRUE(waitForPrompt(s, kFrequencyPrompt));
+    s.send("12\x1b");
+    letPass(s, later);
+    if (answering) s.send(std::string(kPrimaryAttributes));
+    s.send("3");
+    ASSERT_TRUE(waitForPrompt(s, std::string(kFrequencyPrompt) + "3"))
+        << answering << joined(s.picture());
+    s.send(".5\r");
+    ASSERT_TRUE(waitForPrompt(s, kDiameterPrompt)) << answering << joined(s.picture());
+    EXPECT_EQ(s.row(21), padded(std::string(kFrequencyPrompt) + "3.5")) << answering;
+    EXPECT_EQ(s.bells(), 0) << answering;
+    s.signal(SIGTERM);
+    ASSERT_TRUE(s.waitExit());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, EscapeWhileAwaited, ::testing::Values(50, 300, 800),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::to_string(info.param) + "ms";
+                         });
 
 // The terminal answers late (a slow link) while a pass typed ahead ends
 // the run at once: the answers are awaited and read before the terminal

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "base/program_end.h"
 #include "console/key_codes.h"
@@ -92,6 +96,102 @@ TEST(TerminalKeyboardTest, BytesAfterTheWaitAreNewKeys) {
   terminal.send("[A");
   EXPECT_EQ(keyboard.waitKey(), Key::character('['));
   EXPECT_EQ(keyboard.waitKey(), Key::character('A'));
+}
+
+// Replies due for a while from the start, until the primary device
+// attributes come (their reply closes the window).
+struct ReplyWindow : WaitHooks {
+  explicit ReplyWindow(std::chrono::milliseconds length) : closes(std::chrono::steady_clock::now() + length) {}
+  void beforeWait() override {}
+  void actOnSignals() override {}
+  void takeReply(std::string_view reply) override {
+    replies.emplace_back(reply);
+    if (reply.starts_with("\x1b[?")) answered = true;
+  }
+  int replyWaitMs() override {
+    if (answered) return 0;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(closes - std::chrono::steady_clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+  }
+  std::chrono::steady_clock::time_point closes;
+  bool answered = false;
+  std::vector<std::string> replies;
+};
+
+// Bytes that reach the pipe while the keyboard waits, `after` from now.
+class LaterWriter {
+ public:
+  LaterWriter(int fd, std::string bytes, std::chrono::milliseconds after)
+      : thread_([fd, bytes, after] {
+          std::this_thread::sleep_for(after);
+          EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        }) {}
+  ~LaterWriter() { thread_.join(); }
+
+ private:
+  std::thread thread_;
+};
+
+// Esc typed while replies are due, then (well past the short wait for a
+// key's rest) the terminal's answer, or on a terminal that answers nothing
+// the next key: the Esc key comes as typed either way, and the answer is no
+// key.
+TEST(TerminalKeyboardTest, EscapeTypedWhileRepliesAreDue) {
+  struct Case {
+    const char* what;
+    std::string later;
+    std::vector<Key> keys;  // after 1, 2, Esc
+    std::vector<std::string> replies;
+  };
+  const Case cases[] = {
+      {"an answering terminal", "\x1b[?64;1c" "3", {Key::character('3')}, {"\x1b[?64;1c"}},
+      {"a silent terminal", "3", {Key::character('3')}, {}},
+  };
+  for (const Case& c : cases) {
+    PipedTerminal terminal;
+    ReplyWindow hooks(std::chrono::seconds(5));
+    TerminalKeyboard keyboard(terminal.readFd(), hooks);
+    terminal.send("12\x1b");
+    EXPECT_EQ(keyboard.waitKey(), Key::character('1')) << c.what;
+    EXPECT_EQ(keyboard.waitKey(), Key::character('2')) << c.what;
+    LaterWriter later(terminal.writeFd(), c.later, std::chrono::milliseconds(200));
+    EXPECT_EQ(keyboard.waitKey(), keys::kEsc) << c.what;
+    for (const Key& key : c.keys) EXPECT_EQ(keyboard.waitKey(), key) << c.what;
+    EXPECT_EQ(hooks.replies, c.replies) << c.what;
+  }
+}
+
+// Before the terminal goes back: a reply far longer than the decoder holds
+// (the primary attributes with 10,000 parameters, a DCS string of 1 MB)
+// behind keys typed ahead, coming in pieces, is read to its end, even once
+// the time for replies has run out; nothing of it is left unread, and the
+// keys stay typed ahead.
+TEST(TerminalKeyboardTest, LongRepliesAreReadToTheirEndBeforeTheTerminalGoesBack) {
+  std::string attributesBuilt = "\x1b[?64";
+  for (int i = 0; i < 10000; ++i) attributesBuilt += ";1";
+  const std::string attributes = attributesBuilt + "c";
+  const std::string dcs = "\x1bP" + std::string(1 << 20, 'x') + "\x1b\\";
+  for (const std::string* reply : {&attributes, &dcs}) {
+    PipedTerminal terminal;
+    ReplyWindow hooks(std::chrono::milliseconds(100));
+    TerminalKeyboard keyboard(terminal.readFd(), hooks);
+    const std::string typed(20, 'n');
+    std::thread writer([&] {
+      terminal.send(typed + reply->substr(0, 3));
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));  // past the window
+      for (std::size_t at = 3; at < reply->size(); at += 30000) {
+        terminal.send(reply->substr(at, 30000));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    });
+    keyboard.awaitReplies();
+    writer.join();
+    int unread = -1;
+    ASSERT_EQ(ioctl(terminal.readFd(), FIONREAD, &unread), 0);
+    EXPECT_EQ(unread, 0) << reply->size();
+    for (std::size_t i = 0; i < typed.size(); ++i) ASSERT_EQ(keyboard.waitKey(), Key::character('n')) << i;
+    EXPECT_FALSE(keyboard.keyWaiting());
+  }
 }
 
 // A terminal that goes away, even in the middle of a sequence, ends the run
