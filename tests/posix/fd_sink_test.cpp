@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/program_end.h"
+#include "emulated_threads.h"
 
 namespace torvex {
 namespace {
@@ -140,6 +141,7 @@ TEST(FdSinkTest, FullNonBlockingPipeIsWaitedFor) {
 // there, the pipe's reader goes away after a while: the case then fails
 // with a broken pipe rather than hangs.
 TEST(FdSinkTest, BreakWhileAPipeWithRoomLeftTakesNoMore) {
+  SKIP_IF_NO_SECOND_THREAD();
   IgnoredSigpipe ignored;
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);

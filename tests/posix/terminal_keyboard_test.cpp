@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/program_end.h"
+#include "emulated_threads.h"
 #include "console/key_codes.h"
 
 namespace torvex {
@@ -137,6 +138,7 @@ class LaterWriter {
 // the next key: the Esc key comes as typed either way, and the answer is no
 // key.
 TEST(TerminalKeyboardTest, EscapeTypedWhileRepliesAreDue) {
+  SKIP_IF_NO_SECOND_THREAD();
   struct Case {
     const char* what;
     std::string later;
@@ -167,6 +169,7 @@ TEST(TerminalKeyboardTest, EscapeTypedWhileRepliesAreDue) {
 // the time for replies has run out; nothing of it is left unread, and the
 // keys stay typed ahead.
 TEST(TerminalKeyboardTest, LongRepliesAreReadToTheirEndBeforeTheTerminalGoesBack) {
+  SKIP_IF_NO_SECOND_THREAD();
   std::string attributesBuilt = "\x1b[?64";
   for (int i = 0; i < 10000; ++i) attributesBuilt += ";1";
   const std::string attributes = attributesBuilt + "c";
