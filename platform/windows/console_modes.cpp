@@ -6,10 +6,24 @@ namespace {
 
 constexpr DWORD kInputOff = ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT |
                             ENABLE_MOUSE_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT;
-constexpr DWORD kOutputOn = ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING |
-                            DISABLE_NEWLINE_AUTO_RETURN;
+constexpr DWORD kSequencesOn = ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING;
+constexpr DWORD kOutputOn = kSequencesOn | DISABLE_NEWLINE_AUTO_RETURN;
 
 }  // namespace
+
+// Microsoft's order: the escape sequences with the wrap delayed at the last
+// column, as a terminal's; then the escape sequences alone; then the mode as
+// found. Without the delayed wrap a character written in the last column
+// moves the cursor on at once, and in the bottom row scrolls the picture,
+// where the renderer has asked for autowrap off (DECAWM), which such an
+// early console may not know: its own wrap at the end of line is turned off
+// instead.
+bool ConsoleModes::enterOutputMode() {
+  if (console_.setMode(display_, outputMode_ | kOutputOn)) return true;
+  if (console_.setMode(display_, (outputMode_ | kSequencesOn) & ~ENABLE_WRAP_AT_EOL_OUTPUT)) return true;
+  console_.setMode(display_, outputMode_);
+  return false;
+}
 
 bool ConsoleModes::enter() {
   if (!saved_) {
@@ -21,17 +35,12 @@ bool ConsoleModes::enter() {
     if (input_) inputModeKnown_ = console_.getMode(input_, inputMode_);
     saved_ = true;
   }
-  if (display_ && outputModeKnown_) {
-    if (!console_.setMode(display_, outputMode_ | kOutputOn)) {
-      console_.setMode(display_, outputMode_);
-      return false;
-    }
-  }
+  const bool sequences = !(display_ && outputModeKnown_) || enterOutputMode();
   if (display_ && outputCodePage_ != kUtf8CodePage) console_.setOutputCodePage(kUtf8CodePage);
   if (input_ && inputModeKnown_)
     console_.setMode(input_, (inputMode_ & ~kInputOff) | ENABLE_WINDOW_INPUT);
   entered_ = true;
-  return true;
+  return sequences;
 }
 
 void ConsoleModes::restore() {

@@ -46,17 +46,23 @@ class ConsoleModes {
   ConsoleModes(ConsoleApi& console, HANDLE input, HANDLE display)
       : console_(console), input_(input), display_(display) {}
 
-  // The display interprets the renderer's escape sequences and moves down
-  // without a carriage return on a line feed, its output code page is
-  // UTF-8; every key comes as it is pressed, with no line input, no echo,
-  // Ctrl-C as a key, and size changes as events. Saves what it finds the
-  // first time. Returns false when the display refuses the escape sequences
-  // (a console older than Windows 10 1809): then nothing is changed.
+  // The display interprets the renderer's escape sequences and delays the
+  // wrap at the last column as a terminal does (a console that refuses the
+  // delay: the sequences with no wrap at the end of line), its output code
+  // page is UTF-8; every key comes as it is pressed, with no line input, no
+  // echo, Ctrl-C as a key, and size changes as events. Saves what it finds
+  // the first time. Returns whether the display takes the escape sequences:
+  // false for a console that refuses them (before Windows 10), whose output
+  // mode is then left as it was (the picture goes through its buffer calls).
   bool enter();
   // Everything enter changed back as it was found; may be called again.
   void restore();
 
  private:
+  // The display's output mode for the escape sequences, as far as it takes
+  // them; whether it takes them.
+  bool enterOutputMode();
+
   ConsoleApi& console_;
   HANDLE input_;
   HANDLE display_;

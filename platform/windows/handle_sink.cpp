@@ -1,8 +1,7 @@
 #include "platform/windows/handle_sink.h"
 
-#include <algorithm>
-
 #include "base/program_end.h"
+#include "platform/protocol/utf8_piece.h"
 #include "platform/windows/control.h"
 
 namespace torvex {
@@ -11,6 +10,8 @@ namespace {
 
 constexpr std::size_t kBufferSize = 16384;
 // The console's WriteFile takes at most this much at once on some systems.
+// Each piece ends at the end of a UTF-8 character: the console turns each
+// write into characters by itself.
 constexpr std::size_t kPiece = 16384;
 
 void throwIfEnding() {
@@ -21,7 +22,7 @@ void throwIfEnding() {
 DWORD writeBytes(HANDLE handle, std::string_view bytes) {
   while (!bytes.empty()) {
     DWORD written = 0;
-    const DWORD piece = static_cast<DWORD>(std::min(bytes.size(), kPiece));
+    const DWORD piece = static_cast<DWORD>(wholeCharacterPiece(bytes, kPiece));
     if (!WriteFile(handle, bytes.data(), piece, &written, nullptr)) {
       const DWORD error = GetLastError();
       return error != 0 ? error : ERROR_WRITE_FAULT;

@@ -34,6 +34,15 @@ bool isModifierKey(std::uint16_t vk) {
   }
 }
 
+// The keys whose own character is a control code: they stay themselves
+// whatever character comes with them (Ctrl+Enter gives 10, Ctrl+Tab 9).
+bool hasOwnControlCode(std::uint16_t vk) {
+  return vk == VK_BACK || vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_CANCEL;
+}
+
+// A character of the control codes 1-31 (NUL is no character).
+bool isControlCode(char16_t c) { return c >= 0x01 && c < 0x20; }
+
 // The keys that are named whatever character the console gives with them.
 std::optional<SpecialKey> namedKey(std::uint16_t vk) {
   switch (vk) {
@@ -78,6 +87,11 @@ std::optional<Key> consoleKey(const ConsoleKeyEvent& event) {
     return std::nullopt;
   }
   const std::uint8_t mods = modifiersOf(event.controlKeys);
+  // A control code is its control key whatever the virtual key: Wine's
+  // console under X gives Ctrl+T as Scroll Lock with 0x14 and Ctrl+U as
+  // Ctrl+Print Screen with 0x15, and remote desktops and some layouts give
+  // such codes with keys of their own.
+  if (isControlCode(event.character) && !hasOwnControlCode(vk)) return characterKey(event.character, mods);
   if (isModifierKey(vk)) return std::nullopt;
   if (std::optional<SpecialKey> named = namedKey(vk)) return Key::named(*named, mods);
   if (vk >= VK_F1 && vk <= VK_F12)

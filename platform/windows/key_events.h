@@ -1,7 +1,8 @@
 // The key events of the Windows console (ReadConsoleInputW) as the PC keys
 // the line editor knows: the named keys with Shift, Ctrl and Alt, F1-F12,
 // the keypad with NumLock on and off, Ctrl with a letter or a symbol as its
-// control code, AltGr characters as the characters, and every other
+// control code (a control code is that control key whatever the virtual key
+// says, but for Backspace, Tab, Enter, Esc and Ctrl+Break), AltGr characters as the characters, and every other
 // character through the PC character set (a character it has no code for is
 // a key that produces no character code).
 #pragma once

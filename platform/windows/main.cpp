@@ -94,34 +94,25 @@ int main() {
   HANDLE standardOutputHandle = GetStdHandle(STD_OUTPUT_HANDLE);
   const bool inputIsConsole = isConsole(standardInput);
   const bool outputIsConsole = isConsole(standardOutputHandle);
-  HANDLE displayConsole = displayHandle(standardOutputHandle, outputIsConsole);
+  HANDLE const displayConsole = displayHandle(standardOutputHandle, outputIsConsole);
 
   SystemConsole system;
-  std::optional<ConsoleModes> modes;
-  modes.emplace(system, inputIsConsole ? standardInput : nullptr, displayConsole);
-  if (!modes->enter()) {
-    if (outputIsConsole) {
-      report("this console does not take the escape sequences torvex draws with "
-             "(Windows 10 1809 or later does)");
-      return 1;
-    }
-    // Standard output is redirected: the run goes on without a picture.
-    displayConsole = nullptr;
-    modes.emplace(system, inputIsConsole ? standardInput : nullptr, nullptr);
-    modes->enter();
-  }
+  ConsoleModes modes(system, inputIsConsole ? standardInput : nullptr, displayConsole);
+  // A console that refuses the escape sequences (before Windows 10) is drawn
+  // through its buffer calls, as every console since Windows NT takes them.
+  const bool displayTakesSequences = modes.enter();
 
   Screen screen;
   HandleSink standardOutput(standardOutputHandle, HandleSink::Device::stream);
   std::optional<HandleSink> display;
   std::unique_ptr<Painter> painter;
-  if (displayConsole && consoleTakesSequencesAsText()) {
+  if (displayConsole && (!displayTakesSequences || consoleTakesSequencesAsText())) {
     painter = std::make_unique<BufferPainter>(displayConsole);
   } else if (displayConsole) {
     display.emplace(displayConsole, HandleSink::Device::console);
     painter = std::make_unique<SequencePainter>(*display);
   }
-  ConsoleSession session(screen, *modes, standardOutput, displayConsole, painter.get());
+  ConsoleSession session(screen, modes, standardOutput, displayConsole, painter.get());
   session.start();
 
   std::unique_ptr<Keyboard> keyboard;

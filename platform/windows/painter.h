@@ -1,8 +1,8 @@
 // What draws the screen on the console: the portable terminal renderer's
-// escape sequences where the console interprets them (Windows 10 1809 and
-// later), or the console's own buffer calls where the console takes the
-// sequences as characters (Wine's console, which then draws its buffer on
-// the terminal it runs in, in its own way).
+// escape sequences where the console interprets them (Windows 10 and
+// later), or the console's own buffer calls where the console refuses them
+// (Windows 7, 8 and 8.1) or takes them as characters (Wine's console, which
+// then draws its buffer on the terminal it runs in, in its own way).
 #pragma once
 
 #include <windows.h>

@@ -29,7 +29,11 @@ class FakeConsole : public ConsoleApi {
   }
   bool setMode(HANDLE handle, DWORD mode) override {
     if (!modes.count(handle)) return false;
-    if (refusesTerminalSequences && (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING)) return false;
+    // A console refuses an output mode with a flag it does not know, and
+    // changes nothing (the same bits mean other flags for the input).
+    const bool output = handle == kOutput;
+    if (output && refusesTerminalSequences && (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING)) return false;
+    if (output && refusesNewlineMode && (mode & DISABLE_NEWLINE_AUTO_RETURN)) return false;
     modes[handle] = mode;
     ++changes;
     return true;
@@ -54,7 +58,8 @@ class FakeConsole : public ConsoleApi {
   std::map<HANDLE, DWORD> modes{{kInput, kCmdInput}, {kOutput, kCmdOutput}};
   UINT codePage = 437;
   CONSOLE_CURSOR_INFO cursor{25, TRUE};
-  bool refusesTerminalSequences = false;
+  bool refusesTerminalSequences = false;  // Windows 7, 8 and 8.1
+  bool refusesNewlineMode = false;        // a console with the sequences but no delayed wrap
   int changes = 0;
 };
 
@@ -102,17 +107,61 @@ TEST(ConsoleModes, EnteredAgainStillGivesBackWhatWasFoundFirst) {
   EXPECT_EQ(console.codePage, 437u);
 }
 
-// A console before Windows 10 1809: no escape sequences, so no run on it;
-// nothing of it is changed.
-TEST(ConsoleModes, AConsoleThatRefusesTheSequencesIsLeftAlone) {
+// A console before Windows 10: no escape sequences, so the picture goes
+// through its buffer calls; its output mode is left as it was, the keys and
+// the code page are the run's, and everything is put back.
+TEST(ConsoleModes, AConsoleThatRefusesTheSequencesIsDrawnThroughItsBuffer) {
   FakeConsole console;
   console.refusesTerminalSequences = true;
   ConsoleModes modes(console, kInput, kOutput);
   EXPECT_FALSE(modes.enter());
+  EXPECT_EQ(console.modes[kOutput], kCmdOutput);
+  EXPECT_FALSE(console.modes[kInput] & ENABLE_LINE_INPUT);
+  EXPECT_TRUE(console.modes[kInput] & ENABLE_WINDOW_INPUT);
+  EXPECT_EQ(console.codePage, kUtf8CodePage);
   modes.restore();
   EXPECT_EQ(console.modes[kInput], kCmdInput);
   EXPECT_EQ(console.modes[kOutput], kCmdOutput);
   EXPECT_EQ(console.codePage, 437u);
+}
+
+// A console that takes the sequences but not the delayed wrap at the last
+// column: the sequences alone, with the console's wrap at the end of line
+// off so that the bottom row's last cell never scrolls the picture.
+TEST(ConsoleModes, AConsoleWithoutTheDelayedWrapGetsTheSequencesAlone) {
+  FakeConsole console;
+  console.refusesNewlineMode = true;
+  ConsoleModes modes(console, kInput, kOutput);
+  EXPECT_TRUE(modes.enter());
+  const DWORD output = console.modes[kOutput];
+  EXPECT_TRUE(output & ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  EXPECT_TRUE(output & ENABLE_PROCESSED_OUTPUT);
+  EXPECT_FALSE(output & DISABLE_NEWLINE_AUTO_RETURN);
+  EXPECT_FALSE(output & ENABLE_WRAP_AT_EOL_OUTPUT);
+  EXPECT_FALSE(console.modes[kInput] & ENABLE_LINE_INPUT);
+  EXPECT_EQ(console.codePage, kUtf8CodePage);
+  modes.restore();
+  EXPECT_EQ(console.modes[kInput], kCmdInput);
+  EXPECT_EQ(console.modes[kOutput], kCmdOutput);
+  EXPECT_EQ(console.codePage, 437u);
+}
+
+// Either refusal, entered again (as a second enter does): the same step down
+// each time, and what was found first put back.
+TEST(ConsoleModes, TheStepDownIsTheSameWhenEnteredAgain) {
+  for (bool sequences : {false, true}) {
+    FakeConsole console;
+    console.refusesTerminalSequences = !sequences;
+    console.refusesNewlineMode = sequences;
+    ConsoleModes modes(console, kInput, kOutput);
+    EXPECT_EQ(modes.enter(), sequences);
+    const DWORD output = console.modes[kOutput];
+    EXPECT_EQ(modes.enter(), sequences);
+    EXPECT_EQ(console.modes[kOutput], output);
+    modes.restore();
+    EXPECT_EQ(console.modes[kOutput], kCmdOutput) << sequences;
+    EXPECT_EQ(console.modes[kInput], kCmdInput) << sequences;
+  }
 }
 
 // Standard input or output redirected: only the console's other side changes.

@@ -120,6 +120,25 @@ const TableRow kKeyTable[] = {
     {"Ctrl+Backspace (code 127)", press(VK_BACK, kLeftCtrl, 0x7F), EditKey::ordinary},
     {"AltGr+Q, German: @", press('Q', kAltGr, '@'), EditKey::ordinary},
     {"e acute", press(VK_OEM_2, 0, u'\u00E9'), EditKey::ordinary},
+    // A control code with a virtual key that is not its own (Wine's console
+    // under X names such a key by the code's X key symbol; remote desktops
+    // send VK_PACKET with the character).
+    {"Ctrl+T as Scroll Lock", press(VK_SCROLL, 0, 0x14), EditKey::toggleKeyRow},
+    {"Ctrl+T as Scroll Lock with Ctrl", press(VK_SCROLL, kLeftCtrl, 0x14), EditKey::toggleKeyRow},
+    {"Ctrl+U as Ctrl+PrtSc", press(VK_SNAPSHOT, kLeftCtrl, 0x15), EditKey::eraseLine},
+    {"Ctrl+U as Ctrl+PrtSc, enhanced", press(VK_SNAPSHOT, kEnhanced | kLeftCtrl, 0x15), EditKey::eraseLine},
+    {"Ctrl+K as keypad 5, NumLock off", press(VK_CLEAR, kLeftCtrl, 0x0B), EditKey::home},
+    {"Ctrl+S as Pause", press(VK_PAUSE, kLeftCtrl, 0x13), EditKey::ordinary},
+    {"Ctrl+N as End", press(VK_END, kLeftCtrl, 0x0E), EditKey::end},
+    {"Ctrl+C as VK_PACKET", press(VK_PACKET, 0, 0x03), EditKey::breakKey},
+    {"Ctrl+E as VK_PACKET", press(VK_PACKET, 0, 0x05), EditKey::eraseToEnd},
+    {"Ctrl+H with no virtual key", press(0, kLeftCtrl, 0x08), EditKey::backspace},
+    {"Ctrl+M with no virtual key", press(0, kLeftCtrl, 0x0D), EditKey::enter},
+    {"Ctrl+[ with no virtual key", press(0, kLeftCtrl, 0x1B), EditKey::eraseLine},
+    {"Ctrl+] as the menu key", press(VK_APPS, kLeftCtrl, 0x1D), EditKey::left},
+    // A key whose own character is a control code stays itself (so do
+    // Shift+Tab, Ctrl+Tab and Ctrl+Enter above).
+    {"Ctrl+Break with code 3", press(VK_CANCEL, kLeftCtrl, 0x03), EditKey::breakKey},
 };
 
 TEST(ConsoleKeyEvents, EveryRowOfTheKeyTable) {
@@ -153,6 +172,11 @@ const ExactKey kExactKeys[] = {
     {"one half as code 171", press('5', kAltGr, u'\u00BD'), Key::character(0xAB)},
     {"a box corner as code 201", press('A', 0, u'\u2554'), Key::character(0xC9)},
     {"a low surrogate", press(0, 0, u'\xDC00'), keys::kUnknown},
+    {"Ctrl+T as Scroll Lock", press(VK_SCROLL, 0, 0x14), Key::character(0x14)},
+    {"Ctrl+U as Ctrl+PrtSc", press(VK_SNAPSHOT, kLeftCtrl, 0x15), Key::character(0x15)},
+    {"Alt with a control code on Scroll Lock", press(VK_SCROLL, kLeftAlt, 0x14), Key::named(SpecialKey::altCharacter, kAlt, 0x14)},
+    {"Ctrl+Break with code 3", press(VK_CANCEL, kLeftCtrl, 0x03), keys::kCtrlBreak},
+    {"Esc with Shift", press(VK_ESCAPE, kShiftDown, 27), keys::kEsc},
 };
 
 TEST(ConsoleKeyEvents, NamesTheKeyItself) {
