@@ -423,3 +423,27 @@ test('after the end the key buttons are off; Enters held on "Run torvex again" s
   assert.match((await screenOf(page)).rows.join('\n'), /7\.1/);
   await page.close();
 });
+
+test('a phone upright and sideways: the whole 80x25 grid in view, nothing beyond the width', async () => {
+  const phones = [
+    { viewport: { width: 390, height: 844 }, small: true },
+    { viewport: { width: 844, height: 390 }, small: false },
+  ];
+  for (const { viewport, small } of phones) {
+    const name = `${viewport.width}x${viewport.height}`;
+    const page = await openPage(undefined, { viewport, isMobile: true, hasTouch: true, deviceScaleFactor: 3 });
+    const box = await screenBox(page);
+    const seen = await page.evaluate(() => ({ width: visualViewport.width, scrollWidth: document.documentElement.scrollWidth }));
+    assert.strictEqual(box.viewWidth, viewport.width, `${name}: the layout is the device's width`);
+    assert.strictEqual(seen.width, viewport.width, `${name}: the page is not zoomed out`);
+    assert.ok(seen.scrollWidth <= box.viewWidth, `${name}: the page is ${seen.scrollWidth} px wide`);
+    assert.ok(box.x >= 0 && box.right <= box.viewWidth && box.y >= 0 && box.bottom <= box.viewHeight,
+              `${name}: the grid is at ${JSON.stringify(box)}`);
+    assert.strictEqual(await page.isVisible('#small-text'), small, `${name}: the note on small text`);
+    await page.tap('#screen');
+    await typeLines(page, '7.1');
+    const { web } = await sameAsNative(page);
+    assert.match(web.rows.join('\n'), /7\.1/);
+    await page.close();
+  }
+});
