@@ -11,11 +11,12 @@ const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '
 
 // Serves `dir` on 127.0.0.1 (a port of the system's choice), gzip-compressed
 // when the browser asks so, as a static host would. `sent` counts the bytes
-// that went out.
+// that went out, `asked` holds every path asked for.
 function serve(dir) {
   const server = http.createServer((request, response) => {
     const name = path.normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
     const file = path.join(dir, name === '/' ? 'index.html' : name);
+    server.asked.push(name);
     if (!file.startsWith(dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       response.writeHead(404);
       response.end();
@@ -33,6 +34,7 @@ function serve(dir) {
     response.end(body);
   });
   server.sent = 0;
+  server.asked = [];
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 

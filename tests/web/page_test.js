@@ -30,11 +30,19 @@ after(async () => {
   if (server) server.close();
 });
 
-async function openPage(url = baseUrl + 'index.html#log') {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 960 } });
+// The page in a context of its own: `options` for the context (a viewport,
+// permissions such as the clipboard's, a phone's touch).
+async function openPage(url = baseUrl + 'index.html#log', options = {}) {
+  const { permissions, ...contextOptions } = options;
+  const context = await browser.newContext({ viewport: { width: 1280, height: 960 }, ...contextOptions });
+  if (permissions) await context.grantPermissions(permissions, { origin: baseUrl });
+  const page = await context.newPage();
+  page.on('close', () => context.close());
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   page.errors = errors;
+  page.consoleErrors = [];
+  page.on('console', (message) => { if (message.type() === 'error') page.consoleErrors.push(message.text()); });
   await page.goto(url);
   await page.waitForFunction(() => window.torvexPage && window.torvexPage.rows().join('').includes('?'));
   await settle(page);
@@ -282,4 +290,160 @@ test('the page works opened as a file', async () => {
   const page = await openPage('file://' + path.join(webDir, 'index.html') + '#log');
   await sameAsNative(page);
   await page.close();
+});
+
+// A key as a Mac sends it: the browser carries out the editing commands the
+// system bound to it (Cmd+V: paste) unless the page cancels the key.
+async function macKey(page, { key, code, keyCode, commands }) {
+  const cdp = await page.context().newCDPSession(page);
+  const meta = 4;
+  await cdp.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', modifiers: meta, key, code,
+                                             windowsVirtualKeyCode: keyCode, commands });
+  await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', modifiers: meta, key, code,
+                                             windowsVirtualKeyCode: keyCode });
+  await cdp.detach();
+}
+
+test('the paste keys paste the clipboard, its line ends as Enter', async () => {
+  const pasteKeys = [
+    (page) => press(page, 'Control+v'),
+    (page) => press(page, 'Shift+Insert'),
+    (page) => press(page, 'Control+Shift+v'),
+    (page) => macKey(page, { key: 'v', code: 'KeyV', keyCode: 86, commands: ['paste'] }),
+  ];
+  for (const [index, pasteKey] of pasteKeys.entries()) {
+    const page = await openPage(undefined, { permissions: ['clipboard-read', 'clipboard-write'] });
+    await page.evaluate(() => navigator.clipboard.writeText('\n7.1\r\n3\n'));
+    const before = (await keysOf(page)).length;
+    await pasteKey(page);
+    await settle(page);
+    assert.deepStrictEqual((await keysOf(page)).slice(before), ['0d372e310d330d'], `paste key ${index + 1}`);
+    const { web } = await sameAsNative(page);
+    assert.match(web.rows.join('\n'), /7\.1/);
+    await page.close();
+  }
+});
+
+test('leaving the page asks first only while a run the user has typed into is under way', async () => {
+  const cases = [
+    { name: 'clicked on, nothing typed', act: (page) => page.click('#screen'), asks: false },
+    { name: 'a key typed', act: (page) => press(page, '7'), asks: true },
+    { name: 'a button pressed', act: (page) => page.click('#key-ctrl-t'), asks: true },
+    { name: 'typed, then ended', act: (page) => press(page, '7', 'Control+c', 'x'), asks: false },
+  ];
+  for (const { name, act, asks } of cases) {
+    const page = await openPage();
+    await act(page);
+    await settle(page);
+    const dialogs = [];
+    page.on('dialog', (dialog) => { dialogs.push(dialog.type()); dialog.accept(); });
+    const closed = new Promise((resolve) => page.once('close', resolve));
+    await page.close({ runBeforeUnload: true });
+    await closed;
+    assert.deepStrictEqual(dialogs, asks ? ['beforeunload'] : [], name);
+  }
+});
+
+async function screenBox(page) {
+  return page.evaluate(() => {
+    const r = document.querySelector('#screen .xterm-screen').getBoundingClientRect();
+    return { x: r.x, y: r.y, width: r.width, height: r.height, right: r.right, bottom: r.bottom,
+             viewWidth: document.documentElement.clientWidth, viewHeight: document.documentElement.clientHeight };
+  });
+}
+
+test('the wheel over the screen scrolls the page; the zoom keys are the browser\'s; the grid re-fits', async () => {
+  const page = await openPage(undefined, { viewport: { width: 1024, height: 640 } });
+  const before = await keysOf(page);
+  const box = await screenBox(page);
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await page.mouse.wheel(0, 300);
+  await page.waitForFunction(() => window.scrollY > 0);
+  await page.mouse.wheel(0, -300);
+  await page.waitForFunction(() => window.scrollY === 0);
+
+  await page.evaluate(() => {
+    window.seen = [];
+    window.addEventListener('keydown', (event) => window.seen.push(event), true);
+  });
+  await press(page, 'Control+Equal', 'Control+Shift+Equal', 'Control+Minus', 'Control+0');
+  const prevented = await page.evaluate(() => window.seen.filter((event) => !/^(Control|Shift)$/.test(event.key))
+    .map((event) => `${event.key}:${event.defaultPrevented}`));
+  assert.deepStrictEqual(prevented, ['=:false', '+:false', '-:false', '0:false']);
+  assert.deepStrictEqual(await keysOf(page), before, 'neither the wheel nor the zoom keys reach torvex');
+  await sameAsNative(page);
+
+  // Zooming in makes the page's viewport smaller in CSS pixels: the grid
+  // follows it, all of it in view.
+  for (const viewport of [{ width: 640, height: 400 }, { width: 1600, height: 1000 }]) {
+    await page.setViewportSize(viewport);
+    await page.waitForFunction(({ width }) => {
+      const r = document.querySelector('#screen .xterm-screen').getBoundingClientRect();
+      return r.right <= width && r.width > width * 0.6;
+    }, viewport);
+    const fitted = await screenBox(page);
+    assert.ok(fitted.x >= 0 && fitted.right <= viewport.width && fitted.bottom <= viewport.height,
+              `at ${viewport.width}x${viewport.height} the grid is ${JSON.stringify(fitted)}`);
+  }
+  await page.close();
+});
+
+test('the page has an icon of its own: nothing fetched for it, no console error', async () => {
+  const asked = server.asked.length;
+  const page = await openPage();
+  const icon = await page.evaluate(() => document.querySelector('link[rel~="icon"]').href);
+  assert.match(icon, /^data:image\/svg\+xml,/);
+  await page.waitForTimeout(200);
+  assert.deepStrictEqual(server.asked.slice(asked).filter((name) => /favicon/.test(name)), []);
+  assert.deepStrictEqual(page.consoleErrors, []);
+  await page.close();
+});
+
+test('after the end the key buttons are off; Enters held on "Run torvex again" start one run and type nothing', async () => {
+  const page = await openPage();
+  const disabled = () => page.evaluate(() => ['key-ctrl-t', 'key-ctrl-c', 'key-ctrl-break']
+    .map((id) => document.getElementById(id).disabled));
+  assert.deepStrictEqual(await disabled(), [false, false, false]);
+  await press(page, 'Control+c', 'x');
+  assert.deepStrictEqual(await disabled(), [true, true, true]);
+  assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'run-again');
+
+  // Held down: the first press starts the run, its repeats follow.
+  for (let i = 0; i < 6; i++) await page.keyboard.down('Enter');
+  await page.keyboard.up('Enter');
+  await page.waitForFunction(() => torvexPage.running && torvexPage.rows().join('').includes('?'));
+  await settle(page);
+  assert.strictEqual(await page.evaluate(() => torvexPage.runs), 2);
+  const again = await screenOf(page);
+  const fresh = nativeScreen([]);
+  assert.deepStrictEqual(again.rows, fresh.rows);
+  assert.deepStrictEqual(again.cursor, fresh.cursor);
+  assert.deepStrictEqual(await disabled(), [false, false, false]);
+  await typeLines(page, '7.1');
+  assert.match((await screenOf(page)).rows.join('\n'), /7\.1/);
+  await page.close();
+});
+
+test('a phone upright and sideways: the whole 80x25 grid in view, nothing beyond the width', async () => {
+  const phones = [
+    { viewport: { width: 390, height: 844 }, small: true },
+    { viewport: { width: 844, height: 390 }, small: false },
+  ];
+  for (const { viewport, small } of phones) {
+    const name = `${viewport.width}x${viewport.height}`;
+    const page = await openPage(undefined, { viewport, isMobile: true, hasTouch: true, deviceScaleFactor: 3 });
+    const box = await screenBox(page);
+    const seen = await page.evaluate(() => ({ width: visualViewport.width, scrollWidth: document.documentElement.scrollWidth }));
+    assert.strictEqual(box.viewWidth, viewport.width, `${name}: the layout is the device's width`);
+    assert.strictEqual(seen.width, viewport.width, `${name}: the page is not zoomed out`);
+    assert.ok(seen.scrollWidth <= box.viewWidth, `${name}: the page is ${seen.scrollWidth} px wide`);
+    assert.ok(box.x >= 0 && box.right <= box.viewWidth && box.y >= 0 && box.bottom <= box.viewHeight,
+              `${name}: the grid is at ${JSON.stringify(box)}`);
+    assert.strictEqual(await page.isVisible('#small-text'), small, `${name}: the note on small text`);
+    await page.tap('#screen');
+    await typeLines(page, '7.1');
+    const { web } = await sameAsNative(page);
+    assert.match(web.rows.join('\n'), /7\.1/);
+    await page.close();
+  }
 });
