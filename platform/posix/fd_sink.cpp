@@ -12,6 +12,7 @@
 #include "base/program_end.h"
 #include "platform/posix/signals.h"
 #include "platform/posix/waiting.h"
+#include "platform/protocol/utf8_piece.h"
 
 namespace torvex {
 
@@ -29,17 +30,6 @@ constexpr int kBreakLookMs = 50;
 // What a sink given up after a break still writes: what the device takes at
 // once.
 constexpr int kGivenUpMs = 100;
-
-// The first `limit` bytes of `bytes`, or fewer so that the piece never ends
-// inside a UTF-8 character: a terminal reading one piece before the next is
-// written gets whole characters.
-std::size_t pieceLength(std::string_view bytes, std::size_t limit) {
-  if (bytes.size() <= limit) return bytes.size();
-  std::size_t length = limit;
-  auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xc0) == 0x80; };
-  while (length > limit - 3 && continuation(bytes[length])) --length;
-  return continuation(bytes[length]) ? limit : length;
-}
 
 // The most that `fd` takes without blocking once poll calls it writable: a
 // write beyond that would wait inside the kernel, where neither a stop nor a
@@ -91,7 +81,7 @@ void FdSink::flush() {
     }
     if (sent_ >= held_.size()) break;  // discarded meanwhile
     const std::string_view rest = std::string_view(held_).substr(sent_);
-    ssize_t n = ::write(fd_, rest.data(), pieceLength(rest, piece_));
+    ssize_t n = ::write(fd_, rest.data(), wholeCharacterPiece(rest, piece_));
     if (n >= 0) {
       sent_ += static_cast<std::size_t>(n);
       blockedSince = monotonicMs();
@@ -124,7 +114,7 @@ bool writeWithin(int fd, std::string_view bytes, int timeoutMs) {
     int ready = poll(&out, 1, timeoutMs);
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0 || !(out.revents & POLLOUT)) return false;
-    ssize_t n = ::write(fd, bytes.data(), pieceLength(bytes, kBoundedPiece));
+    ssize_t n = ::write(fd, bytes.data(), wholeCharacterPiece(bytes, kBoundedPiece));
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(n));
