@@ -1,54 +1,67 @@
-// The web page's figures in headless Chromium (Debian's, driven by
-// playwright-core), from a server on the loopback address: the bytes a load
-// transfers gzip-compressed, the time from navigation to the first prompt
-// (median of 9), the time from a key going down to its character on the
-// screen, and computeLoop in the page. Run by tools/bench-web:
-//   TORVEX_WEB=build/web TORVEX_COMPUTE_LOOP=.../torvex_compute_loop_timing.js node bench/web_bench.js
+// The web page's figures, from a server on the loopback address, in headless
+// Chromium (Debian's, driven by playwright-core) and headless Firefox ESR
+// (Debian's firefox-esr, driven by puppeteer-core over WebDriver BiDi): the
+// bytes a load transfers gzip-compressed, the time from navigation to the
+// first prompt (median of 9), the time from a key going down to its character
+// on the screen (8 digits), the time from the last answer's Enter to the
+// results page drawn (median of 5 passes), and computeLoop in the page. Run
+// by tools/bench-web:
+//   TORVEX_WEB=build/web TORVEX_COMPUTE_LOOP=.../torvex_compute_loop_timing.js \
+//     TORVEX_FIREFOX_PROFILE=build/... node bench/web_bench.js
 'use strict';
+const fs = require('node:fs');
 const path = require('node:path');
 const { chromium } = require('playwright-core');
+const puppeteer = require('puppeteer-core');
 const { serve, findChromium } = require('../tests/web/page_support');
 
 const webDir = path.resolve(process.env.TORVEX_WEB || 'build/web');
 const computeLoopScript = process.env.TORVEX_COMPUTE_LOOP;
+const firefoxProfile = path.resolve(process.env.TORVEX_FIREFOX_PROFILE || 'build/firefox-profile');
 
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.floor(sorted.length / 2)];
 };
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Until `condition` (an expression) holds in the page, looked at each frame;
+// gives the time it was first seen to hold (ms from the navigation's start).
+// Both drivers' evaluate take a function and one argument.
+function untilInPage(page, condition) {
+  return page.evaluate((source) => new Promise((resolve) => {
+    const holds = new Function(`return (${source});`);
+    const look = () => (holds() ? resolve(performance.now()) : requestAnimationFrame(look));
+    look();
+  }), condition);
+}
+
+const prompted = "window.torvexPage && torvexPage.rows()[23].startsWith('Enter frequency in MHz. ?')";
 
 async function firstPrompt(page, url) {
   await page.goto(url);
-  await page.waitForFunction(() => {
-    if (!window.torvexPage || !torvexPage.rows()[23].startsWith('Enter frequency in MHz. ?')) return false;
-    window.firstPromptMs = performance.now();  // from the start of the navigation
-    return true;
-  }, null, { polling: 'raf' });
-  return page.evaluate(() => window.firstPromptMs);
+  return untilInPage(page, prompted);
 }
 
-(async () => {
-  const server = await serve(webDir);
-  const url = `http://127.0.0.1:${server.address().port}/index.html`;
-  const browser = await chromium.launch({ executablePath: findChromium() });
+// The figures of one browser; `open` gives a new page with nothing cached.
+async function figuresOf(open, url, server) {
   const figures = [];
 
-  // Transfer and start-up: each load with an empty cache.
+  // Transfer and start-up.
   const times = [];
   let transferred = 0;
   for (let i = 0; i < 9; i++) {
-    const context = await browser.newContext();
-    const page = await context.newPage();
+    const page = await open();
     const before = server.sent;
     times.push(await firstPrompt(page, url));
     transferred = server.sent - before;
-    await context.close();
+    await page.close();
   }
-  figures.push(['page transfer, gzip-compressed', `${(transferred / 1024).toFixed(1)} KB`, '<= 250 KB']);
+  figures.push(['page transfer, gzip-compressed', `${(transferred / 1024).toFixed(1)} KB`, '<= 200 KB']);
   figures.push(['navigation to the first prompt (median of 9)', `${median(times).toFixed(0)} ms`, '< 500 ms']);
 
   // Key to screen: from the key's keydown to the render that shows it.
-  const page = await browser.newPage();
+  const page = await open();
   await firstPrompt(page, url);
   await page.evaluate(() => {
     window.latencies = [];
@@ -67,23 +80,91 @@ async function firstPrompt(page, url) {
   });
   for (let i = 0; i < 8; i++) {
     await page.keyboard.press(String(i + 1));
-    await page.waitForTimeout(60);
+    await sleep(60);
   }
   const latencies = await page.evaluate(() => window.latencies);
   figures.push(['key to screen, typed digit (median; worst)',
                 `${median(latencies).toFixed(1)} ms; ${Math.max(...latencies).toFixed(1)} ms`, '< 16 ms']);
+  await page.close();
+
+  // The last answer's Enter to the results page: from its keydown to the
+  // render after which the screen changes no more (the results page and the
+  // repeat question below it).
+  const passes = [];
+  for (let i = 0; i < 5; i++) {
+    const pass = await open();
+    await firstPrompt(pass, url);
+    for (const answer of ['', '7.1', '3', '1', '']) {
+      if (answer) await pass.keyboard.type(answer);
+      await pass.keyboard.press('Enter');
+      await untilInPage(pass, 'torvexPage.idle()');
+    }
+    await pass.keyboard.type('100');
+    await pass.evaluate(() => {
+      window.drawn = [];
+      document.addEventListener('keydown', (event) => {
+        if (event.key === 'Enter') window.enterMs = event.timeStamp;
+      }, true);
+      torvexPage.term.onRender(() => {
+        const rows = torvexPage.rows().join('\n');
+        if (window.enterMs !== undefined && rows !== (window.drawn.at(-1) || {}).rows) {
+          window.drawn.push({ rows, at: performance.now() });
+        }
+      });
+    });
+    await pass.keyboard.press('Enter');
+    await untilInPage(pass, "torvexPage.idle() && /run the program again\\? *$/m.test(torvexPage.rows().join('\\n'))");
+    await sleep(200);
+    passes.push(await pass.evaluate(() => window.drawn.at(-1).at - window.enterMs));
+    await pass.close();
+  }
+  figures.push(['last answer\'s Enter to the results page (median of 5)', `${median(passes).toFixed(0)} ms`, '']);
 
   // computeLoop in the page's wasm engine.
   if (computeLoopScript) {
-    const bench = await browser.newPage();
+    const bench = await open();
+    await bench.setContent('<!DOCTYPE html><title>computeLoop</title>');
     const printed = new Promise((resolve) => bench.on('console', (message) => {
       if (message.text().startsWith('computeLoop')) resolve(message.text());
     }));
-    await bench.setContent('<!DOCTYPE html><title>computeLoop</title>');
-    await bench.addScriptTag({ path: computeLoopScript });
-    figures.push(['computeLoop in the page', (await printed).replace(/^computeLoop /, ''), 'beside native']);
+    await bench.addScriptTag({ content: fs.readFileSync(computeLoopScript, 'utf8') });
+    figures.push(['computeLoop in the page', (await printed).replace(/^computeLoop /, ''), '<= 20 us']);
+    await bench.close();
   }
-  await browser.close();
+  return figures;
+}
+
+(async () => {
+  const server = await serve(webDir);
+  const url = `http://127.0.0.1:${server.address().port}/index.html`;
+  const figures = [];
+
+  const chromiumBrowser = await chromium.launch({ executablePath: findChromium() });
+  const chromiumPage = async () => {
+    const context = await chromiumBrowser.newContext();
+    const page = await context.newPage();
+    page.on('close', () => context.close());
+    return page;
+  };
+  for (const [name, value, target] of await figuresOf(chromiumPage, url, server)) {
+    figures.push([`Chromium: ${name}`, value, target]);
+  }
+  await chromiumBrowser.close();
+
+  fs.rmSync(firefoxProfile, { recursive: true, force: true });
+  fs.mkdirSync(firefoxProfile, { recursive: true });
+  const firefox = await puppeteer.launch({ browser: 'firefox', protocol: 'webDriverBiDi',
+                                           executablePath: '/usr/bin/firefox-esr', headless: true,
+                                           userDataDir: firefoxProfile });
+  const firefoxPage = async () => {
+    const page = await firefox.newPage();
+    await page.setViewport({ width: 1280, height: 960 });
+    return page;
+  };
+  for (const [name, value, target] of await figuresOf(firefoxPage, url, server)) {
+    figures.push([`Firefox ESR: ${name}`, value, target]);
+  }
+  await firefox.close();
   server.close();
-  for (const [name, value, target] of figures) console.log(`${name.padEnd(48)} ${value.padEnd(22)} ${target}`);
+  for (const [name, value, target] of figures) console.log(`${name.padEnd(68)} ${value.padEnd(22)} ${target}`);
 })().catch((error) => { console.error(error); process.exit(1); });
