@@ -267,7 +267,14 @@ TEST(Endings, OutOfMemoryDuringTheRun) {
   rmdir(directory);
   ASSERT_TRUE(ended) << "memory never ran out";
   EXPECT_EQ(*ended, ExitStatus::code(1)) << describe(*ended);
-  EXPECT_TRUE(s.raw().ends_with("torvex: out of memory\r\n"));
+  // Memory may run out before the keys are read; the terminal, put back,
+  // then echoes them after the message, and nothing else may follow it.
+  const std::string message = "torvex: out of memory\r\n";
+  const std::size_t at = s.raw().rfind(message);
+  ASSERT_NE(at, std::string::npos) << ::testing::PrintToString(s.raw());
+  const std::string after = s.raw().substr(at + message.size());
+  EXPECT_TRUE(std::string("14.2\r\n3\r\n1\r\n\r\n100\r\ny\r\n").starts_with(after))
+      << ::testing::PrintToString(after);
   EXPECT_EQ(terminalRestoredProblems(s), "");
 #endif
 }
