@@ -7,6 +7,15 @@
 
 namespace torvex {
 
+ConsoleSize consoleSize(HANDLE output) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(output, &info)) return {kRows, kColumns};
+  const int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
+  const int columns = info.srWindow.Right - info.srWindow.Left + 1;
+  if (rows <= 0 || columns <= 0) return {kRows, kColumns};
+  return {rows, columns};
+}
+
 bool consoleTakesSequencesAsText() {
   HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
   return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;

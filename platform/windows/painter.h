@@ -21,6 +21,10 @@ struct ConsoleSize {
   int columns;
 };
 
+// The size of the console window on `output` (its visible rows and columns,
+// not its scroll-back buffer); the screen's own when it does not say.
+ConsoleSize consoleSize(HANDLE output);
+
 // Whether this console takes escape sequences as characters: true under
 // Wine (its console draws what its buffer holds).
 bool consoleTakesSequencesAsText();
