@@ -1,6 +1,7 @@
 // The extended format as the x87 long double (64-bit significand, 15-bit
 // exponent): every operation is the processor's own, rounded to nearest.
-// The logarithm and the power come from the C library.
+// The base-2 logarithm and the power come from the C library; the natural
+// logarithm is the processor's own as well.
 #pragma once
 
 #include <cmath>
@@ -21,7 +22,26 @@ inline bool signBit(Extended x) { return std::signbit(x); }
 
 inline Extended extendedLog2(Extended x) { return log2l(x); }
 inline Extended extendedExp2(Extended x) { return exp2l(x); }
-inline Extended extendedLn(Extended x) { return logl(x); }
+// ln x as ln 2 times log2 x, both in the processor (fyl2x), and near 1 as
+// ln 2 times log2(1 + (x - 1)) (fyl2xp1, with x - 1 exact), where fyl2x
+// would lose the digits of the small logarithm. These are the bits glibc's
+// logl gives, at less than half the cost of mingw-w64's logl (which copies
+// the value through integer registers first). ln 1 is +0; ln of a negative
+// number is a quiet NaN.
+inline Extended extendedLn(Extended x) {
+  constexpr Extended kLn2 = 0xb.17217f7d1cf79acp-4L;  // ln 2 rounded to nearest, as fldln2 loads it
+  constexpr Extended kNearOne = 0.29L;
+  if (x < 0) return std::numeric_limits<Extended>::quiet_NaN();
+  const Extended fromOne = x - 1;  // exact where |x - 1| < kNearOne
+  Extended ln;
+  if (fabsl(fromOne) < kNearOne) {
+    if (fromOne == 0) return 0;
+    __asm__("fyl2xp1" : "=t"(ln) : "0"(fromOne), "u"(kLn2) : "st(1)");
+  } else {
+    __asm__("fyl2x" : "=t"(ln) : "0"(x), "u"(kLn2) : "st(1)");
+  }
+  return ln;
+}
 inline Extended extendedSqrt(Extended x) { return sqrtl(x); }
 
 // x rounded to nearest, ties to even, as an IEEE Single (subnormals, and

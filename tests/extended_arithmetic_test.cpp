@@ -4,8 +4,15 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <limits>
+#include <random>
 #include <string>
+
+#if defined(TORVEX_ARITHMETIC_X87)
+#include "loop/x87_precision.h"
+#endif
 
 namespace torvex {
 namespace {
@@ -182,6 +189,44 @@ TEST(ExtendedArithmeticTest, TheExtendedRangeAndItsSubnormals) {
   EXPECT_FALSE(isFinite(power2(16383) * 2));
   EXPECT_TRUE(isFinite(power2(16383) * sum(2, -0x1p-62)));
 }
+
+#if defined(TORVEX_ARITHMETIC_X87)
+// The x87's ln is the processor's own (fyl2x, fyl2xp1 near 1); it must give
+// the C library's logl bit for bit (glibc's, and mingw-w64's under Wine):
+// near 1 on either side, across the edges of the near-1 branch, over the
+// whole range with its subnormals, and at the special values.
+TEST(ExtendedArithmeticTest, TheX87NaturalLogarithmIsTheCLibrarysBitForBit) {
+  useFullX87Precision();
+  std::mt19937_64 random(22);
+  auto differ = [](Extended x) {
+    const Extended ours = extendedLn(x);
+    const Extended library = logl(x);
+    if (std::isnan(library)) return !std::isnan(ours);
+    return std::memcmp(&ours, &library, 10) != 0;
+  };
+  auto significand = [&random] { return static_cast<Extended>(random() | 1ull << 63) * 0x1p-63L; };
+  int differing = 0;
+  Extended first = 0;
+  auto check = [&](Extended x) {
+    if (differ(x) && differing++ == 0) first = x;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const int exponent = static_cast<int>(random() % 32766) - 16383 - 62;
+    check(ldexpl(significand(), exponent));                                  // the whole range
+    check(ldexpl(significand(), static_cast<int>(random() % 16) - 8));        // [2^-8, 2^8)
+    const Extended near = ldexpl(significand(), -static_cast<int>(random() % 64) - 1);
+    check(1 + near);
+    check(1 - near / 2);
+    check(0.70L + significand() * 0.02L);  // around 1 - 0.29
+    check(1.28L + significand() * 0.02L);  // around 1 + 0.29
+  }
+  const Extended specials[] = {0, -0.0L, 1, -1, 2, 0.5L, 0.71L, 1.29L, nextafterl(1, 0), nextafterl(1, 2),
+                               LDBL_MAX, LDBL_MIN, LDBL_TRUE_MIN, -LDBL_TRUE_MIN, HUGE_VALL, -HUGE_VALL,
+                               std::numeric_limits<Extended>::quiet_NaN()};
+  for (Extended x : specials) check(x);
+  EXPECT_EQ(differing, 0) << "the first at " << static_cast<double>(first);
+}
+#endif
 
 }  // namespace
 }  // namespace torvex

@@ -9,6 +9,9 @@ namespace torvex {
 
 namespace {
 constexpr DWORD kRecordsAtOnce = 128;
+// A key wait wakes this often to let the hooks look at the window's size,
+// which a console may change without an event (its buffer unchanged).
+constexpr int kWindowLookMs = 200;
 }  // namespace
 
 ConsoleKeyboard::ConsoleKeyboard(HANDLE input, WaitHooks& hooks) : input_(input), hooks_(hooks) {
@@ -27,7 +30,7 @@ void ConsoleKeyboard::readEvents(bool block) {
     if (!GetNumberOfConsoleInputEvents(input_, &waiting)) throw SignalEnding{control::kHangUp};
     if (waiting == 0) {
       if (!block) return;
-      waitFor(input_, -1, hooks_, true);
+      waitFor(input_, kWindowLookMs, hooks_, true);
       continue;
     }
     INPUT_RECORD records[kRecordsAtOnce];

@@ -1,7 +1,9 @@
 // Keys from the console on standard input: its key events (ReadConsoleInputW)
 // as PC keys, the break keys that come as control events among them, and
-// its size changes passed on to the hooks. It reads only when no key is
-// left, so a paste of any length waits in the console's input buffer.
+// its size changes passed on to the hooks, whose actOnSignals a wait for
+// keys also calls every fifth of a second (to look at the window's size).
+// It reads only when no key is left, so a paste of any length waits in the
+// console's input buffer.
 #pragma once
 
 #include <windows.h>

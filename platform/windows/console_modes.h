@@ -1,7 +1,8 @@
 // The console's own state that torvex changes while it runs, and the one
 // place that puts it back: the input and output modes, the code pages and
 // the cursor. The console is reached through ConsoleApi, so that the saving
-// and restoring can be shown against a fake console.
+// and restoring (and the session's watch on the window's size) can be shown
+// against a fake console.
 #pragma once
 
 #include <windows.h>
@@ -19,6 +20,7 @@ class ConsoleApi {
   virtual bool setOutputCodePage(UINT codePage) = 0;
   virtual bool getCursor(HANDLE output, CONSOLE_CURSOR_INFO& cursor) = 0;
   virtual bool setCursor(HANDLE output, const CONSOLE_CURSOR_INFO& cursor) = 0;
+  virtual bool getBufferInfo(HANDLE output, CONSOLE_SCREEN_BUFFER_INFO& info) = 0;
 };
 
 // The Windows console itself.
@@ -33,6 +35,9 @@ class SystemConsole : public ConsoleApi {
   }
   bool setCursor(HANDLE output, const CONSOLE_CURSOR_INFO& cursor) override {
     return SetConsoleCursorInfo(output, &cursor);
+  }
+  bool getBufferInfo(HANDLE output, CONSOLE_SCREEN_BUFFER_INFO& info) override {
+    return GetConsoleScreenBufferInfo(output, &info);
   }
 };
 

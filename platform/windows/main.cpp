@@ -112,7 +112,7 @@ int main() {
     display.emplace(displayConsole, HandleSink::Device::console);
     painter = std::make_unique<SequencePainter>(*display);
   }
-  ConsoleSession session(screen, modes, standardOutput, displayConsole, painter.get());
+  ConsoleSession session(screen, system, modes, standardOutput, displayConsole, painter.get());
   session.start();
 
   std::unique_ptr<Keyboard> keyboard;

@@ -6,14 +6,24 @@
 
 namespace torvex {
 
+ConsoleSize windowSize(ConsoleApi& console, HANDLE output) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!console.getBufferInfo(output, info)) return {kRows, kColumns};
+  const int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
+  const int columns = info.srWindow.Right - info.srWindow.Left + 1;
+  if (rows <= 0 || columns <= 0) return {kRows, kColumns};
+  return {rows, columns};
+}
+
 void ConsoleSession::start() {
   control::prepareRestore(&modes_, display_, painter_ ? painter_->crashBytes() : std::string());
   control::arm();
-  takeSize();
+  if (painter_) takeSize(windowSize(console_, display_));
 }
 
-void ConsoleSession::takeSize() {
-  if (painter_) painter_->resize(consoleSize(display_));
+void ConsoleSession::takeSize(ConsoleSize size) {
+  size_ = size;
+  painter_->resize(size);
 }
 
 void ConsoleSession::beforeWait() {
@@ -28,9 +38,13 @@ void ConsoleSession::beforeWait() {
 
 void ConsoleSession::actOnSignals() {
   if (int signal = control::ending()) throw SignalEnding{signal};
-  if (control::takeResize()) {
-    takeSize();
-    askRedraw();
+  const bool bufferResized = control::takeResize();
+  if (painter_) {
+    const ConsoleSize now = windowSize(console_, display_);
+    if (bufferResized || now.rows != size_.rows || now.columns != size_.columns) {
+      takeSize(now);
+      askRedraw();
+    }
   }
   redrawIfPending();
 }

@@ -1,6 +1,7 @@
 // The run's console side on Windows: the console's modes, the painter of
-// the display, standard output as handles, and the control events acted on
-// around key waits. The order of the run's ending is RunSession's.
+// the display, standard output as handles, and the control events and the
+// window's size acted on around key waits. The order of the run's ending is
+// RunSession's.
 #pragma once
 
 #include <windows.h>
@@ -13,25 +14,37 @@
 
 namespace torvex {
 
+// The console window on `output` as it shows the buffer: its visible rows
+// and columns, not the buffer's (whose scroll-back may be thousands of rows
+// long); the screen's own size when the console does not say.
+ConsoleSize windowSize(ConsoleApi& console, HANDLE output);
+
 class ConsoleSession : public RunSession {
  public:
   // `display` (the console's output) and `painter` are both null when
-  // there is no console to show the screen on.
-  ConsoleSession(Screen& screen, ConsoleModes& modes, HandleSink& standardOutput, HANDLE display,
-                 Painter* painter)
-      : screen_(screen), modes_(modes), standardOutput_(standardOutput), display_(display),
-        painter_(painter) {}
+  // there is no console to show the screen on; `console` is asked the
+  // window's size.
+  ConsoleSession(Screen& screen, ConsoleApi& console, ConsoleModes& modes, HandleSink& standardOutput,
+                 HANDLE display, Painter* painter)
+      : screen_(screen), console_(console), modes_(modes), standardOutput_(standardOutput),
+        display_(display), painter_(painter) {}
 
-  // The console's size; from here a crash or a closed window puts the
+  // The window's size; from here a crash or a closed window puts the
   // console back.
   void start();
   void beforeWait() override;
+  // Besides the control events: a window of another size than the one
+  // drawn for, or a buffer-size event, draws the picture again for the
+  // window as it is now. The window is looked at here, at every wait: a
+  // console resizes its window without its buffer (and then sends no
+  // event) when the buffer is taller than the window, as conhost's
+  // scroll-back is, or wider.
   void actOnSignals() override;
   // Waits for the time alone, acting on control events.
   void pause(int ms) override;
 
  private:
-  void takeSize();
+  void takeSize(ConsoleSize size);
   void presentLast() override;
   void flushOutput() override { standardOutput_.flush(); }
   void redrawAll() override;
@@ -41,10 +54,12 @@ class ConsoleSession : public RunSession {
   void giveBack() override;
 
   Screen& screen_;
+  ConsoleApi& console_;
   ConsoleModes& modes_;
   HandleSink& standardOutput_;
   HANDLE display_;
   Painter* painter_;
+  ConsoleSize size_{kRows, kColumns};  // the window's size the painter draws for
 };
 
 }  // namespace torvex
