@@ -21,11 +21,6 @@ bool consoleTakesSequencesAsText() {
   return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
-void SequencePainter::end(const Screen& screen) {
-  LastPicture last = lastPicture(screen, renderer_);
-  writeAll(display_.handle(), modes_.restore(last.before, last.cursor.row, last.cursor.column));
-}
-
 namespace {
 
 // The glyph of each PC code as one UTF-16 unit (every glyph of the PC set
