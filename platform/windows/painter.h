@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <optional>
+#include <string_view>
 
 #include "console/screen.h"
 #include "platform/protocol/console_drawing.h"
@@ -27,6 +28,14 @@ ConsoleSize consoleSize(HANDLE output);
 // Whether this console takes escape sequences as characters: true under
 // Wine (its console draws what its buffer holds).
 bool consoleTakesSequencesAsText();
+
+enum class PainterKind { sequences, buffer };
+
+// The painter for the display: the escape sequences where it takes them
+// and does not take them as characters, its buffer calls otherwise; unless
+// `forced` (the value of TORVEX_CONSOLE_PAINTER) is "sequences" or
+// "buffer", which picks that one on any console.
+PainterKind choosePainter(std::string_view forced, bool takesSequences, bool takesSequencesAsText);
 
 class Painter {
  public:

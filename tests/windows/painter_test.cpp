@@ -1,4 +1,4 @@
-// The escape-sequence painter as torvex.exe builds it (SequencePainter on a
+// Which painter draws, and the escape-sequence painter as torvex.exe builds it (SequencePainter on a
 // HandleSink for a console), writing into a pipe; the bytes read back from
 // the pipe are played into the strict small terminal of the fuzz targets,
 // set up as torvex sets up a Windows console (the wrap delayed at the last
@@ -162,6 +162,28 @@ std::string lastPictureProblems(const fuzzing::VtScreen& terminal, const Screen&
   if (terminal.row() != screen.cursorRow() - 1 || terminal.column() != std::min(screen.cursorColumn(), kColumns) - 1)
     return "the cursor's position";
   return {};
+}
+
+// TORVEX_CONSOLE_PAINTER picks either painter on any console; otherwise the
+// console decides (Wine's takes the sequences, as characters).
+TEST(ChoosePainter, ByTheConsoleUnlessForced) {
+  struct Case {
+    std::string_view forced;
+    bool takesSequences;
+    bool asText;
+    PainterKind painter;
+  };
+  constexpr PainterKind sequences = PainterKind::sequences, buffer = PainterKind::buffer;
+  const Case cases[] = {
+      {"", true, false, sequences},          {"", false, false, buffer},
+      {"", true, true, buffer},              {"sequences", false, false, sequences},
+      {"sequences", true, true, sequences},  {"buffer", true, false, buffer},
+      {"Buffer", true, false, sequences},    {"vt", false, false, buffer},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(choosePainter(c.forced, c.takesSequences, c.asText), c.painter)
+        << "[" << c.forced << "] " << c.takesSequences << c.asText;
+  }
 }
 
 TEST(SequencePainter, WineSessionsThroughAPipe) {
