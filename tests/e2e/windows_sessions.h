@@ -4,6 +4,7 @@
 // terminal sends them, step by step.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,8 @@ struct Scenario {
   std::vector<Step> steps;
   bool ends = false;  // the last step ends the run
 };
+
+inline void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
 
 inline const Step kStart{"", kFrequencyPrompt};
 

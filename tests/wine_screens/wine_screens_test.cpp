@@ -19,8 +19,6 @@ extern char** environ;
 namespace torvex::e2e {
 namespace {
 
-void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
-
 std::string environmentValue(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
