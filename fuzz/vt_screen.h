@@ -4,6 +4,11 @@
 // Without back-colour erase (GNU screen) the cells an erase or a scroll
 // blanks are unpainted (U'\0'), not blanks in the current colours; without
 // it for scrolls alone (kitty) only the rows a scroll brings in are.
+// With `delayedWrap` it is the Windows console as torvex sets it up: no
+// DECAWM, the wrap delayed at the last column (DISABLE_NEWLINE_AUTO_RETURN),
+// and a character written over a pending wrap is a fault (the renderer never
+// relies on the wrap). The attributes are the text's (SGR 0;37;40) or the
+// terminal's own (SGR 0); DECSC and DECRC save and restore the cursor.
 #pragma once
 
 #include <algorithm>
@@ -23,6 +28,7 @@ class VtScreen {
     rows_ = rows;
     columns_ = columns;
     cells_.assign(static_cast<std::size_t>(rows * columns), U'#');
+    ownColours_.assign(static_cast<std::size_t>(rows * columns), true);
     top_ = 0;
     bottom_ = rows - 1;
     row_ = column_ = 0;
@@ -37,6 +43,12 @@ class VtScreen {
   }
 
   char32_t at(int row, int column) const { return cells_[index(row, column)]; }
+  // Whether the cell shows the terminal's own colours (written or erased
+  // after SGR 0), not the text's grey on black.
+  bool inOwnColours(int row, int column) const { return ownColours_[index(row, column)]; }
+  // The scroll region's rows, 0-based.
+  int scrollTop() const { return top_; }
+  int scrollBottom() const { return bottom_; }
   int row() const { return row_; }
   int column() const { return column_; }
   bool cursorVisible = true;
@@ -44,6 +56,8 @@ class VtScreen {
   bool keypadTransmit = false;
   bool backColourErase = true;
   bool scrollsInBackColour = true;
+  bool delayedWrap = false;
+  bool ownColours = true;  // the attributes: SGR 0, or 0;37;40
   std::string cursorColour;
   int shape = 0;
   int bells = 0;
@@ -53,8 +67,9 @@ class VtScreen {
 
   bool step(std::string_view bytes, std::size_t& i) {
     auto byte = static_cast<unsigned char>(bytes[i]);
-    if (byte == 0x1b) return escape(bytes, i);
+    if (byte == 0x1b) return wrapPending_ = false, escape(bytes, i);
     ++i;
+    if (byte == '\r' || byte == '\b') wrapPending_ = false;
     switch (byte) {
       case '\r': column_ = 0; return true;
       case '\b': if (column_ > 0) --column_; return true;
@@ -63,9 +78,12 @@ class VtScreen {
     if (byte < 32 || byte == 127) return false;
     char32_t point = byte;
     if (byte >= 0x80 && !decode(bytes, i, point)) return false;
-    if (autowrap) return false;  // the renderer turns autowrap off first
+    if (autowrap && !delayedWrap) return false;  // the renderer turns autowrap off first
+    if (wrapPending_) return false;
     cells_[index(row_, column_)] = point;
+    ownColours_[index(row_, column_)] = ownColours;
     if (column_ < columns_ - 1) ++column_;
+    else wrapPending_ = autowrap;
     return true;
   }
 
@@ -88,6 +106,8 @@ class VtScreen {
     if (kind == 'D') return lineFeed(), true;
     if (kind == 'E') return lineFeed(), column_ = 0, true;
     if (kind == '=' || kind == '>') return true;  // DECKPAM, DECKPNM
+    if (kind == '7') return savedRow_ = row_, savedColumn_ = column_, true;
+    if (kind == '8') return row_ = savedRow_, column_ = savedColumn_, true;
     if (kind == ']') return command(bytes, i);
     if (kind != '[') return false;
     std::string text;
@@ -122,7 +142,11 @@ class VtScreen {
     if (text == "?25" && (final == 'l' || final == 'h')) return cursorVisible = final == 'h', true;
     if (text == "?1" && (final == 'l' || final == 'h')) return keypadTransmit = final == 'h', true;
     if (!text.empty() && text.back() == ' ' && final == 'q') return shape = text[0] - '0', true;
-    if (final == 'm') return text == "0;37;40";
+    if (final == 'm') {
+      if (text != "0;37;40" && text != "0" && !text.empty()) return false;
+      ownColours = text != "0;37;40";
+      return true;
+    }
     if (text.find_first_not_of("0123456789;") != std::string::npos) return false;
     std::vector<int> p = numbers(text);
     int n = p[0] == 0 ? 1 : p[0];
@@ -155,7 +179,10 @@ class VtScreen {
     std::size_t here = index(row_, column_);
     if (mode == 0) from = here;
     if (mode == 1) to = here + 1;
-    for (std::size_t k = from; k < to; ++k) cells_[k] = erased();
+    for (std::size_t k = from; k < to; ++k) {
+      cells_[k] = erased();
+      ownColours_[k] = ownColours;
+    }
     return true;
   }
 
@@ -166,10 +193,16 @@ class VtScreen {
 
   void scrollRegion() {
     for (int row = top_; row < bottom_; ++row) {
-      for (int column = 0; column < columns_; ++column) cells_[index(row, column)] = cells_[index(row + 1, column)];
+      for (int column = 0; column < columns_; ++column) {
+        cells_[index(row, column)] = cells_[index(row + 1, column)];
+        ownColours_[index(row, column)] = ownColours_[index(row + 1, column)];
+      }
     }
     const char32_t blank = scrollsInBackColour ? erased() : U'\0';
-    for (int column = 0; column < columns_; ++column) cells_[index(bottom_, column)] = blank;
+    for (int column = 0; column < columns_; ++column) {
+      cells_[index(bottom_, column)] = blank;
+      ownColours_[index(bottom_, column)] = ownColours;
+    }
   }
 
   char32_t erased() const { return backColourErase ? U' ' : U'\0'; }
@@ -177,7 +210,10 @@ class VtScreen {
   int rows_ = 0, columns_ = 0;
   int top_ = 0, bottom_ = 0;
   int row_ = 0, column_ = 0;
+  int savedRow_ = 0, savedColumn_ = 0;
+  bool wrapPending_ = false;
   std::vector<char32_t> cells_;
+  std::vector<bool> ownColours_;
 };
 
 }  // namespace torvex::fuzzing

@@ -64,7 +64,7 @@ TEST(TerminalRendererTest, LinuxConsoleKeepsItsKeypadAndCursorColour) {
   Screen screen;
   StringSink out;
   TerminalRenderer renderer(out);
-  renderer.onLinuxConsole();
+  renderer.useDialect(sequence::Dialect::linuxConsole);
   renderer.present(screen);
   EXPECT_EQ(out.text, "\x1b[0;37;40m\x1b[?7l\x1b[?25l\x1b[1;24r\x1b[2J");
 }

@@ -122,7 +122,7 @@ const Restore kRestores[] = {
 
 TEST(TerminalModes, RestoreForEachTerminalsAnswers) {
   for (const Restore& r : kRestores) {
-    TerminalModes modes(false);
+    TerminalModes modes(sequence::Dialect::xterm);
     for (const std::string& reply : *r.answers) modes.replies().take(reply);
     EXPECT_EQ(modes.restore("P", 3, 4), r.ending) << r.terminal;
     EXPECT_EQ(modes.crashRestore(), r.crash) << r.terminal;

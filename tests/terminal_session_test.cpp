@@ -59,7 +59,7 @@ struct Played {
   Played() { session.awaitRepliesBy([this] { log.push_back("replies awaited"); }); }
   Log log;
   Screen screen;
-  TerminalModes modes{false};
+  TerminalModes modes{sequence::Dialect::xterm};
   LoggedOutput standardOutput{log, "standard output"};
   LoggedOutput display{log, "display"};
   TerminalRenderer renderer{display};

@@ -30,7 +30,7 @@ void Session::start() {
   if (display_) display_->whileWaiting(stopIfAsked);
   terminal_.enterRawMode();
   takeSize();
-  if (renderer_ && terminal_.isLinuxConsole()) renderer_->onLinuxConsole();
+  if (renderer_ && terminal_.isLinuxConsole()) renderer_->useDialect(sequence::Dialect::linuxConsole);
   askTerminal();
 }
 

@@ -47,7 +47,9 @@ bool sameDevice(int a, int b) {
 }  // namespace
 
 Terminal::Terminal(int keyboardFd, int displayFd)
-    : keyboardFd_(keyboardFd), displayFd_(displayFd), modes_(linuxConsoleOn(displayFd)) {
+    : keyboardFd_(keyboardFd),
+      displayFd_(displayFd),
+      modes_(linuxConsoleOn(displayFd) ? sequence::Dialect::linuxConsole : sequence::Dialect::xterm) {
   prepareCrashRestore();
 }
 

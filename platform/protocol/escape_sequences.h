@@ -54,6 +54,13 @@
 //              CSI 0 m          attributes reset: the terminal's own colours
 //
 // Counts of 1 are left out (CSI A is CSI 1 A).
+//
+// The Windows console takes only what Microsoft documents for it (its
+// "Console Virtual Terminal Sequences"; the table is
+// platform/protocol/console_sequences.h): there torvex sends no IND and no
+// NEL (scrolls are SU, line steps CUD and CR), no DECAWM (the console's own
+// wrap mode stands in for it), no keypad transmit (the keys come as the
+// console's key events) and no cursor colour, and asks nothing.
 #pragma once
 
 #include <string>
@@ -78,6 +85,9 @@ inline constexpr std::string_view kWholeScreenScrolls = "\x1b[r";
 inline constexpr std::string_view kCursorBlock = "\x1b[2 q";
 inline constexpr std::string_view kCursorUnderline = "\x1b[4 q";
 
+// The displays whose sets of sequences differ from xterm's.
+enum class Dialect : unsigned char { xterm, linuxConsole, windowsConsole };
+
 // Which of the terminal's answers tells how to put a setting back.
 enum class Answer : unsigned char { none, cursorShape, cursorColour };
 
@@ -90,23 +100,34 @@ struct Setting {
   // False: left alone on the Linux console, whose application keypad sends
   // + - * / as the codes of other keys and which has no cursor colour.
   bool onLinuxConsole = true;
+  // False: not sent to the Windows console, which does not document it.
+  bool onWindowsConsole = true;
 };
+
+// Whether a display of this dialect is sent the setting.
+constexpr bool takes(Dialect dialect, const Setting& setting) {
+  if (dialect == Dialect::linuxConsole) return setting.onLinuxConsole;
+  if (dialect == Dialect::windowsConsole) return setting.onWindowsConsole;
+  return true;
+}
 
 // The cells' colours; set first and reset last.
 inline constexpr Setting kTextAttributes = {"\x1b[0;37;40m", "\x1b[0m"};
 
-inline constexpr Setting kAutowrapOff = {"\x1b[?7l", "\x1b[?7h"};
+// The Windows console wraps as its mode says (the wrap delayed at the last
+// column, or none at the end of line): it is sent no DECAWM.
+inline constexpr Setting kAutowrapOff = {"\x1b[?7l", "\x1b[?7h", Answer::none, true, false};
 inline constexpr Setting kCursorShape = {{}, "\x1b[0 q", Answer::cursorShape};
 inline constexpr Setting kCursorHidden = {"\x1b[?25l", "\x1b[?25h"};
 // Keypad transmit mode, as full-screen programs switch it on: DECCKM and
 // DECKPAM (st sends its editing keys in their standard form only then).
-inline constexpr Setting kKeypadTransmit = {"\x1b[?1h\x1b=", "\x1b[?1l\x1b>", Answer::none, false};
+inline constexpr Setting kKeypadTransmit = {"\x1b[?1h\x1b=", "\x1b[?1l\x1b>", Answer::none, false, false};
 // Light grey, the colour of the text: a cursor drawn in the terminal's
 // foreground colour may be black on the black cells.
 // It is set only once the terminal has answered what colour it had (or will
 // not answer): alacritty answers with the colour sent behind the query.
 inline constexpr Setting kCursorColour = {"\x1b]12;#aaaaaa\a", "\x1b]112\x1b\\",
-                                          Answer::cursorColour, false};
+                                          Answer::cursorColour, false, false};
 
 // The modes torvex runs in, set in this order after the attributes when the
 // picture starts over, and reset in this order at the end, so that a mode

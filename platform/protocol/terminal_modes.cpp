@@ -8,7 +8,7 @@ namespace torvex {
 std::string TerminalModes::modeResets(bool cursorColourSet) const {
   std::string bytes;
   for (const sequence::Setting& mode : sequence::kModes) {
-    if (!mode.onLinuxConsole && linuxConsole_) continue;
+    if (!sequence::takes(dialect_, mode)) continue;
     if (mode.answer == sequence::Answer::cursorColour && !cursorColourSet) continue;
     bytes += replies_.reset(mode);
   }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/screen.h"
+#include "platform/protocol/escape_sequences.h"
 #include "platform/protocol/terminal_replies.h"
 
 namespace torvex {
@@ -31,10 +32,10 @@ class TerminalModes {
   // any longer (a terminal that answers none of them).
   static constexpr int kReplyWaitMs = 1500;
 
-  // `linuxConsole`: the modes the Linux console does not take are left alone.
-  explicit TerminalModes(bool linuxConsole) : linuxConsole_(linuxConsole) {}
+  // The modes a display of `dialect` does not take are left alone.
+  explicit TerminalModes(sequence::Dialect dialect) : dialect_(dialect) {}
 
-  bool linuxConsole() const { return linuxConsole_; }
+  bool linuxConsole() const { return dialect_ == sequence::Dialect::linuxConsole; }
   TerminalReplies& replies() { return replies_; }
   const TerminalReplies& replies() const { return replies_; }
 
@@ -59,7 +60,7 @@ class TerminalModes {
  private:
   std::string modeResets(bool cursorColourSet) const;
 
-  bool linuxConsole_;
+  sequence::Dialect dialect_;
   TerminalReplies replies_;
   long long askedAtMs_ = -1;  // -1: never asked
 };

@@ -110,7 +110,8 @@ bool TerminalRenderer::paintScrolledRows() {
 }
 
 void TerminalRenderer::releaseCursorColour() {
-  if (!std::exchange(cursorColourHeld_, false) || !shownCellsKnown_ || linuxConsole_) return;
+  if (!std::exchange(cursorColourHeld_, false) || !shownCellsKnown_) return;
+  if (!sequence::takes(dialect_, sequence::kCursorColour)) return;
   terminal_.write(sequence::kCursorColour.set);
   cursorColourSet_ = true;
 }
@@ -154,7 +155,7 @@ std::string TerminalRenderer::pictureInOwnColours(const Screen& screen) const {
 void TerminalRenderer::startOver() {
   emit(sequence::kTextAttributes.set);
   for (const sequence::Setting& mode : sequence::kModes) {
-    if (!mode.onLinuxConsole && linuxConsole_) continue;
+    if (!sequence::takes(dialect_, mode)) continue;
     if (mode.answer == sequence::Answer::cursorColour) {
       if (cursorColourHeld_) continue;
       cursorColourSet_ = true;
@@ -219,7 +220,7 @@ void TerminalRenderer::scrollBand(int top, int bottom, int count) {
     return;
   }
   setScrollRegion(top, bottom);
-  if (cursorRow_ == bottom && count <= kMostIndexScrolls) {
+  if (cursorRow_ == bottom && count <= kMostIndexScrolls && takesIndex()) {
     for (int i = 0; i < count; ++i) emit(sequence::kIndex);
   } else {
     emit(sequence::scrollUp(count));
@@ -364,7 +365,7 @@ void TerminalRenderer::moveTo(int row, int column) {
     if (row > cursorRow_) path = sequence::cursorDown(row - cursorRow_);
     path += horizontalMove(row, cursorColumn_, column);
     best = shorter(best, path);
-    if (row == cursorRow_ + 1 && nextLineStaysInPlace()) {
+    if (row == cursorRow_ + 1 && nextLineStaysInPlace() && takesIndex()) {
       best = shorter(best, std::string(sequence::kNextLine) + horizontalMove(row, 1, column));
     }
   }

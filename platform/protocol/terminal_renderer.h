@@ -10,6 +10,7 @@
 
 #include "console/byte_sink.h"
 #include "console/screen.h"
+#include "platform/protocol/escape_sequences.h"
 
 namespace torvex {
 
@@ -40,8 +41,10 @@ class TerminalRenderer {
   // rows are painted after each scroll. Returns true when a scroll has been
   // made already: the whole picture is to be drawn again.
   bool paintScrolledRows();
-  // The terminal is the Linux console: the modes it does not take are not set.
-  void onLinuxConsole() { linuxConsole_ = true; }
+  // The display is the Linux console or the Windows console: the modes it
+  // does not take are not set, and on the Windows console only the
+  // sequences Microsoft documents for it are sent (no IND, no NEL).
+  void useDialect(sequence::Dialect dialect) { dialect_ = dialect; }
   // The cursor colour is not set until releaseCursorColour(): the terminal
   // has been asked which colour it has, and may answer with the one sent
   // behind the question.
@@ -90,6 +93,8 @@ class TerminalRenderer {
   void moveTo(int row, int column);
   bool verticalMoveReaches(int row) const;
   bool nextLineStaysInPlace() const;
+  // Whether IND and NEL may be sent: the Windows console documents neither.
+  bool takesIndex() const { return dialect_ != sequence::Dialect::windowsConsole; }
   std::string horizontalMove(int row, int from, int to) const;
   std::string rewrite(int row, int from, int to) const;
   void placeCursor(const Screen& screen);
@@ -121,7 +126,7 @@ class TerminalRenderer {
   bool scrolled_ = false;  // a scroll since the picture started over
   bool cursorColourHeld_ = false;
   bool cursorColourSet_ = false;
-  bool linuxConsole_ = false;
+  sequence::Dialect dialect_ = sequence::Dialect::xterm;
 };
 
 }  // namespace torvex

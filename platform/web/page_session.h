@@ -31,7 +31,7 @@ class PageSession : public TerminalSession {
 
   PageSink& display_;
   TerminalRenderer& renderer_;
-  TerminalModes modes_{false};  // the session holds it from its start; used only once built
+  TerminalModes modes_{sequence::Dialect::xterm};  // the session holds it from its start; used only once built
 };
 
 }  // namespace torvex

@@ -2,6 +2,7 @@
 // back and ends the process the way the run ended.
 #include <windows.h>
 
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <optional>
@@ -99,14 +100,17 @@ int main() {
   SystemConsole system;
   ConsoleModes modes(system, inputIsConsole ? standardInput : nullptr, displayConsole);
   // A console that refuses the escape sequences (before Windows 10) is drawn
-  // through its buffer calls, as every console since Windows NT takes them.
+  // through its buffer calls, as every console since Windows NT takes them;
+  // TORVEX_CONSOLE_PAINTER=sequences or buffer picks either on any console.
   const bool displayTakesSequences = modes.enter();
+  const char* forcedPainter = std::getenv("TORVEX_CONSOLE_PAINTER");
 
   Screen screen;
   HandleSink standardOutput(standardOutputHandle, HandleSink::Device::stream);
   std::optional<HandleSink> display;
   std::unique_ptr<Painter> painter;
-  if (displayConsole && (!displayTakesSequences || consoleTakesSequencesAsText())) {
+  if (displayConsole && choosePainter(forcedPainter ? forcedPainter : "", displayTakesSequences,
+                                      consoleTakesSequencesAsText()) == PainterKind::buffer) {
     painter = std::make_unique<BufferPainter>(displayConsole);
   } else if (displayConsole) {
     display.emplace(displayConsole, HandleSink::Device::console);

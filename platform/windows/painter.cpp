@@ -16,14 +16,15 @@ ConsoleSize consoleSize(HANDLE output) {
   return {rows, columns};
 }
 
+PainterKind choosePainter(std::string_view forced, bool takesSequences, bool takesSequencesAsText) {
+  if (forced == "sequences") return PainterKind::sequences;
+  if (forced == "buffer") return PainterKind::buffer;
+  return takesSequences && !takesSequencesAsText ? PainterKind::sequences : PainterKind::buffer;
+}
+
 bool consoleTakesSequencesAsText() {
   HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
   return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-
-void SequencePainter::end(const Screen& screen) {
-  LastPicture last = lastPicture(screen, renderer_);
-  writeAll(display_.handle(), modes_.restore(last.before, last.cursor.row, last.cursor.column));
 }
 
 namespace {

@@ -8,10 +8,10 @@
 #include <windows.h>
 
 #include <optional>
+#include <string_view>
 
 #include "console/screen.h"
-#include "platform/protocol/terminal_modes.h"
-#include "platform/protocol/terminal_renderer.h"
+#include "platform/protocol/console_drawing.h"
 #include "platform/windows/handle_sink.h"
 
 namespace torvex {
@@ -28,6 +28,14 @@ ConsoleSize consoleSize(HANDLE output);
 // Whether this console takes escape sequences as characters: true under
 // Wine (its console draws what its buffer holds).
 bool consoleTakesSequencesAsText();
+
+enum class PainterKind { sequences, buffer };
+
+// The painter for the display: the escape sequences where it takes them
+// and does not take them as characters, its buffer calls otherwise; unless
+// `forced` (the value of TORVEX_CONSOLE_PAINTER) is "sequences" or
+// "buffer", which picks that one on any console.
+PainterKind choosePainter(std::string_view forced, bool takesSequences, bool takesSequencesAsText);
 
 class Painter {
  public:
@@ -50,22 +58,22 @@ class Painter {
   virtual std::string crashBytes() const = 0;
 };
 
-// The escape sequences of the portable renderer, through `display`.
+// The escape sequences of the portable renderer in the Windows console's
+// dialect (platform/protocol/console_drawing.h), through `display`.
 class SequencePainter : public Painter {
  public:
-  explicit SequencePainter(HandleSink& display) : display_(display), renderer_(display), modes_(false) {}
-  void resize(ConsoleSize size) override { renderer_.resize(size.rows, size.columns); }
-  void present(Screen& screen) override { renderer_.present(screen); }
-  void redrawAll(Screen& screen) override { renderer_.redrawAll(screen); }
+  explicit SequencePainter(HandleSink& display) : display_(display), drawing_(display) {}
+  void resize(ConsoleSize size) override { drawing_.resize(size.rows, size.columns); }
+  void present(Screen& screen) override { drawing_.present(screen); }
+  void redrawAll(Screen& screen) override { drawing_.redrawAll(screen); }
   void flush() override { display_.flush(); }
   void flushWithin() override { display_.flushWithin(); }
-  void end(const Screen& screen) override;
-  std::string crashBytes() const override { return modes_.crashRestore(); }
+  void end(const Screen& screen) override { writeAll(display_.handle(), drawing_.ending(screen)); }
+  std::string crashBytes() const override { return drawing_.crashBytes(); }
 
  private:
   HandleSink& display_;
-  TerminalRenderer renderer_;
-  TerminalModes modes_;
+  ConsoleDrawing drawing_;
 };
 
 // The console's buffer written cell by cell (WriteConsoleOutputW), the

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "base/program_end.h"
+#include "platform/windows/control.h"
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -81,6 +84,53 @@ TEST(HandleSink, CutsALongWriteOnlyBetweenCharacters) {
       const bool across = before < 16384 && before + character.size() > 16384;
       EXPECT_EQ(messages.front().size(), across ? before : 16384u) << before << " bytes before " << character.size();
     }
+  }
+}
+
+// How a failed write ends the run: a reader gone is a broken pipe on
+// either device; any other failure is the console gone (a hang-up) on the
+// console's sink and an output failure, with the system's code, on a stream.
+TEST(HandleSink, AFailedFlushEndsTheRunAsTheDeviceSays) {
+  enum class Fault { readerGone, notWritable };
+  struct Case {
+    Fault fault;
+    HandleSink::Device device;
+    int signal;  // 0: an OutputFailure
+  };
+  const Case cases[] = {
+      {Fault::readerGone, HandleSink::Device::console, control::kBrokenPipe},
+      {Fault::readerGone, HandleSink::Device::stream, control::kBrokenPipe},
+      {Fault::notWritable, HandleSink::Device::console, control::kHangUp},
+      {Fault::notWritable, HandleSink::Device::stream, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "fault " << static_cast<int>(c.fault) << ", device "
+                                    << static_cast<int>(c.device));
+    HANDLE reader = nullptr;
+    HANDLE writer = nullptr;
+    ASSERT_TRUE(CreatePipe(&reader, &writer, nullptr, 0));
+    // The read end takes no writes.
+    HANDLE target = c.fault == Fault::notWritable ? reader : writer;
+    if (c.fault == Fault::readerGone) {
+      CloseHandle(reader);
+      reader = nullptr;
+    }
+    HandleSink sink(target, c.device);
+    sink.write("torvex");
+    int signal = -1;
+    int error = 0;
+    try {
+      sink.flush();
+    } catch (const SignalEnding& ending) {
+      signal = ending.signal;
+    } catch (const OutputFailure& failure) {
+      signal = 0;
+      error = failure.error;
+    }
+    EXPECT_EQ(signal, c.signal);
+    EXPECT_EQ(error != 0, c.signal == 0);
+    if (reader) CloseHandle(reader);
+    CloseHandle(writer);
   }
 }
 
