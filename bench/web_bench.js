@@ -44,7 +44,7 @@ async function firstPrompt(page, url) {
     transferred = server.sent - before;
     await context.close();
   }
-  figures.push(['page transfer, gzip-compressed', `${(transferred / 1024).toFixed(1)} KB`, '<= 250 KB']);
+  figures.push(['page transfer, gzip-compressed', `${(transferred / 1024).toFixed(1)} KB`, '<= 200 KB']);
   figures.push(['navigation to the first prompt (median of 9)', `${median(times).toFixed(0)} ms`, '< 500 ms']);
 
   // Key to screen: from the key's keydown to the render that shows it.

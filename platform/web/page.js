@@ -171,9 +171,9 @@
       return rows;
     },
     cursor() { return { row: term.buffer.active.cursorY + 1, column: term.buffer.active.cursorX + 1 }; },
-    // The program waits for a key (or has ended) and the terminal shows all
-    // it was given.
-    idle() { return writing === 0 && events.length === 0 && (keyWaits > 0 || !page.running); },
+    // The terminal shows all it was given, and the program waits for a key
+    // with none waiting for it, or has ended.
+    idle() { return writing === 0 && (!page.running || (events.length === 0 && keyWaits > 0)); },
     lastWriteMs: 0,
     // With #log in the address: every input event, its bytes in hex.
     log: location.hash === '#log' ? [] : null,

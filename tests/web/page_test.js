@@ -566,3 +566,23 @@ test('a browser without DecompressionStream is told why torvex cannot run', asyn
   assert.deepStrictEqual(errors, []);
   await context.close();
 });
+
+// The program built with emscripten's run-time checks (tools/web --tests
+// lays it out in build/web-checked), where a wait reached through a function
+// that ASYNCIFY leaves as it is (platform/web/never_wait.json) traps: a pass
+// to the results page, a break with its key pause, the end.
+const checkedDir = process.env.TORVEX_WEB_CHECKED;
+test('with emscripten\'s run-time checks: a pass, a break, the end', { skip: !checkedDir && 'TORVEX_WEB_CHECKED is not set' }, async () => {
+  const checked = await serve(path.resolve(checkedDir));
+  try {
+    const page = await openPage(`http://127.0.0.1:${checked.address().port}/index.html#log`);
+    await typeLines(page, '', '7.1', '3', '1', '', '100');
+    await sameAsNative(page);
+    await press(page, 'Control+c', 'x');
+    const { web } = await sameAsNative(page);
+    assert.strictEqual(web.ended, 'torvex has ended.');
+    await page.close();
+  } finally {
+    checked.close();
+  }
+});
