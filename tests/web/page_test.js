@@ -471,10 +471,10 @@ const textWays = {
 
 test('text from a phone\'s keyboard or an input method reaches torvex once, and so does a desktop key', async () => {
   const cases = [
-    { name: 'all four ways in one answer', ways: [['inserted', '7'], ['key229', '.'], ['composed', '1'], ['desktopKey', '4']] },
-    { name: 'a keyCode-229 keyboard alone', ways: [['key229', '1'], ['key229', '4'], ['key229', '.'], ['key229', '2']] },
-    { name: 'compositions of more than one character', ways: [['composed', '14'], ['composed', '.2']] },
-    { name: 'desktop keys alone', ways: [['desktopKey', '14.2']] },
+    { name: 'each way once', ways: [['inserted', '7'], ['key229', '.'], ['composed', '1'], ['desktopKey', '4']] },
+    { name: 'each way after another, twice, and a composition of two characters',
+      ways: [['desktopKey', '1'], ['inserted', '4'], ['inserted', '.'], ['composed', '25'], ['key229', '5'],
+             ['key229', '6'], ['desktopKey', '7']] },
   ];
   for (const { name, ways } of cases) {
     const page = await openPage(undefined, { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
