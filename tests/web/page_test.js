@@ -470,30 +470,32 @@ const textWays = {
 };
 
 test('text from a phone\'s keyboard or an input method reaches torvex once, and so does a desktop key', async () => {
+  // Two answers: the frequency, then the loop's diameter.
   const cases = [
     { name: 'each way once', ways: [['inserted', '7'], ['key229', '.'], ['composed', '1'], ['desktopKey', '4']] },
     { name: 'each way after another, twice, and a composition of two characters',
       ways: [['desktopKey', '1'], ['inserted', '4'], ['inserted', '.'], ['composed', '25'], ['key229', '5'],
              ['key229', '6'], ['desktopKey', '7']] },
   ];
+  const page = await openPage(undefined, { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
+  await page.tap('#screen');
+  await press(page, 'Enter');
+  const cdp = await page.context().newCDPSession(page);
   for (const { name, ways } of cases) {
-    const page = await openPage(undefined, { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
-    await page.tap('#screen');
-    const cdp = await page.context().newCDPSession(page);
     const before = (await keysOf(page)).length;
     for (const [way, text] of ways) {
       await textWays[way](cdp, text, page);
       await settle(page);
     }
-    await cdp.detach();
     const expected = ways.map(([, text]) => text).join('');
     const got = Buffer.from((await keysOf(page)).slice(before).join(''), 'hex').toString();
     assert.strictEqual(got, expected, name);
     await press(page, 'Enter');
     const { web } = await sameAsNative(page);
     assert.ok(web.rows.some((row) => row.includes(expected)), `${name}: ${expected} on the screen`);
-    await page.close();
   }
+  await cdp.detach();
+  await page.close();
 });
 
 test('a screen reader hears each row as a line of its own, as soon as it is drawn', async () => {
