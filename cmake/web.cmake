@@ -2,10 +2,9 @@
 # xterm.js terminal (tools/web), and the node runner of the redirected
 # inputs that tools/test-web compares with the native binary.
 #
-# Every source: the C++ library's missing pieces (std_shims.h) and C++
-# exceptions, which end a run; JavaScript's exception handling, because
-# wasm's own does not go with ASYNCIFY here.
-add_compile_options(-include ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/std_shims.h -fexceptions)
+# Every source: C++ exceptions, which end a run; JavaScript's exception
+# handling, because wasm's own does not go with ASYNCIFY here.
+add_compile_options(-fexceptions)
 # Every program is one script with its wasm inside: the page then works
 # opened from a file too, and node (whose fetch takes no file paths) runs
 # the test programs.
@@ -18,12 +17,22 @@ add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sSINGLE_FILE=1)
 # never_wait.json never reach a wait: they are left as they are, which keeps
 # the wasm smaller.
 function(torvex_web_targets)
-  target_link_options(torvex PRIVATE
+  set(page_program
     --no-entry -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536 "-sASYNCIFY_REMOVE=@${CMAKE_CURRENT_SOURCE_DIR}/platform/web/never_wait.json"
     -sSINGLE_FILE=0 -sMODULARIZE=1 -sEXPORT_NAME=createTorvex
     -sENVIRONMENT=web -sFILESYSTEM=0
     -sEXPORTED_FUNCTIONS=[_torvex_run] -sEXPORTED_RUNTIME_METHODS=[ccall])
+  target_link_options(torvex PRIVATE ${page_program})
   set_target_properties(torvex PROPERTIES SUFFIX ".js")
+
+  # The page's program with emscripten's run-time checks, for tools/test-web
+  # (a link of the same objects): among them ASYNCIFY's own, which trap
+  # where a wait is reached through a function of never_wait.json, in a
+  # test and not at a user's.
+  add_executable(torvex_checked platform/web/main.cpp)
+  target_link_libraries(torvex_checked PRIVATE torvex_platform)
+  target_link_options(torvex_checked PRIVATE ${page_program} -sASSERTIONS=1)
+  set_target_properties(torvex_checked PROPERTIES SUFFIX ".js")
 
   # Redirected runs under node, byte for byte: tests only.
   add_executable(torvex_node_runner tests/web/node_runner.cpp)

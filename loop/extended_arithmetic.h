@@ -13,11 +13,11 @@
 // values stay in registers; only the reports of a fault are out of line.
 #pragma once
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
 #include "base/program_end.h"
+#include "numbers/bit_cast.h"
 
 #if defined(TORVEX_ARITHMETIC_X87)
 #include "loop/extended_x87.h"
@@ -104,7 +104,7 @@ inline float store(Extended x, FailureLocation at) {
   float stored = nearestSingle(x);
   // One test for both rare ends: the magnitude's bits are 0 or 1 (zero or
   // the smallest subnormal) or those of an infinity or a not-a-number.
-  std::uint32_t magnitude = std::bit_cast<std::uint32_t>(stored) & 0x7fffffffu;
+  std::uint32_t magnitude = bit_cast<std::uint32_t>(stored) & 0x7fffffffu;
   constexpr std::uint32_t kInfinityBits = 0x7f800000u;
   if (magnitude - 2 >= kInfinityBits - 2) [[unlikely]] {
     if (magnitude >= kInfinityBits) failOverflow(at);

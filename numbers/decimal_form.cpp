@@ -1,10 +1,10 @@
 #include "numbers/decimal_form.h"
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <string_view>
 
+#include "numbers/bit_cast.h"
 #include "numbers/powers_of_ten.h"
 #include "numbers/wide_integer.h"
 
@@ -100,7 +100,7 @@ void assignDigits(DigitString& digits, u64 value) {
 }  // namespace
 
 DecimalForm decimalForm(float value) {
-  std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+  std::uint32_t bits = bit_cast<std::uint32_t>(value);
   DecimalForm form;
   bool finite = ((bits >> 23) & 0xFF) != 0xFF;
   if ((bits & 0x7FFFFFFF) == 0 || !finite) {

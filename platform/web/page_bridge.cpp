@@ -2,21 +2,39 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+
+namespace {
+
+// take()'s answer as one int across the bridge: the count of bytes copied,
+// plus kEventEnded when the event was taken whole; or one of the two
+// answers without bytes. The page's script never sees these numbers: the
+// bridge below gets them with each call and turns the script's answer
+// (null, "break" or {count, whole}) into them.
+constexpr int kNothing = -1;
+constexpr int kBreakKey = -2;
+constexpr int kEventEnded = 0x10000;
+constexpr int kCountMask = kEventEnded - 1;  // room is never more than this
+
+}  // namespace
+
 // clang-format off
 EM_JS(void, torvex_page_write, (const char* bytes, int length), {
   Module.torvexPage.write(HEAPU8.slice(bytes, bytes + length));
 });
 
-// The bytes copied, plus 0x10000 when the event is taken whole; -1 for none,
-// -2 for a Ctrl-Break.
-EM_JS(int, torvex_page_take, (char* buffer, int room), {
-  return Module.torvexPage.take(HEAPU8, buffer, room);
+EM_JS(int, torvex_page_take, (char* buffer, int room, int nothing, int breakKey, int eventEnded), {
+  const taken = Module.torvexPage.take(HEAPU8.subarray(buffer, buffer + room));
+  if (taken === null) return nothing;
+  if (taken === 'break') return breakKey;
+  return taken.count | (taken.whole ? eventEnded : 0);
 });
 
 EM_JS(void, torvex_page_discard, (), { Module.torvexPage.discard(); });
 
+// A negative timeoutMs: no limit (null for the page's script).
 EM_ASYNC_JS(void, torvex_page_wait, (int timeoutMs), {
-  await Module.torvexPage.waitInput(timeoutMs);
+  await Module.torvexPage.waitInput(timeoutMs < 0 ? null : timeoutMs);
 });
 // clang-format on
 
@@ -27,10 +45,11 @@ void write(std::string_view bytes) {
 }
 
 Taken take(char* buffer, std::size_t room) {
-  int got = torvex_page_take(buffer, static_cast<int>(room));
-  if (got == -1) return {Taken::Kind::nothing, 0, false};
-  if (got == -2) return {Taken::Kind::breakKey, 0, false};
-  return {Taken::Kind::bytes, static_cast<std::size_t>(got & 0xFFFF), (got & 0x10000) != 0};
+  int got = torvex_page_take(buffer, static_cast<int>(std::min<std::size_t>(room, kCountMask)), kNothing,
+                             kBreakKey, kEventEnded);
+  if (got == kNothing) return {Taken::Kind::nothing, 0, false};
+  if (got == kBreakKey) return {Taken::Kind::breakKey, 0, false};
+  return {Taken::Kind::bytes, static_cast<std::size_t>(got & kCountMask), (got & kEventEnded) != 0};
 }
 
 void discardInput() { torvex_page_discard(); }

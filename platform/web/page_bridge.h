@@ -1,5 +1,5 @@
 // The page around the program: the calls that cross from the wasm to the
-// page's script (the torvexPage object of index.html, given to the program
+// page's script (the torvexPage object of page.js, given to the program
 // as Module.torvexPage).
 #pragma once
 

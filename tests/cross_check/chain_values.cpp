@@ -9,7 +9,6 @@
 //
 // A line holds the five inputs as Single bits, then either "ok" and the 31
 // stored Singles as bits, or "fault", the location and the message.
-#include <bit>
 #include <cfloat>
 #include <cinttypes>
 #include <cmath>
@@ -23,6 +22,7 @@
 #include <vector>
 
 #include "loop/loop_model.h"
+#include "numbers/bit_cast.h"
 #include "loop/x87_precision.h"
 #include "loop_cases.h"
 
@@ -33,8 +33,8 @@ constexpr int kInputCount = 5;
 constexpr int kResultCount = static_cast<int>(std::size(loop_cases::kFields));
 const char* const kInputNames[kInputCount] = {"F", "D", "d", "Ra", "P"};
 
-std::uint32_t bits(float value) { return std::bit_cast<std::uint32_t>(value); }
-float single(std::uint32_t word) { return std::bit_cast<float>(word); }
+std::uint32_t bits(float value) { return bit_cast<std::uint32_t>(value); }
+float single(std::uint32_t word) { return bit_cast<float>(word); }
 
 // splitmix64: the same numbers on every platform.
 struct Random {

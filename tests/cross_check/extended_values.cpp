@@ -10,7 +10,6 @@
 // A line: the function, the input and the result, each as the sum of two
 // doubles, given by their bits (exact for every extended value whose low
 // part is no subnormal double); the last line counts the values.
-#include <bit>
 #include <cinttypes>
 #include <cmath>
 #include <cstdint>
@@ -18,6 +17,7 @@
 #include <cstdlib>
 
 #include "loop/extended_arithmetic.h"
+#include "numbers/bit_cast.h"
 
 namespace torvex {
 namespace {
@@ -53,7 +53,7 @@ void print(const char* name, const Extended& x, const Extended& result) {
   parts[2] = static_cast<double>(result);
   parts[3] = static_cast<double>(result - Extended(parts[2]));
   std::printf("%s", name);
-  for (double part : parts) std::printf(" %016" PRIx64, std::bit_cast<std::uint64_t>(part));
+  for (double part : parts) std::printf(" %016" PRIx64, bit_cast<std::uint64_t>(part));
   std::printf("\n");
 }
 

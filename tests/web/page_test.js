@@ -447,3 +447,144 @@ test('a phone upright and sideways: the whole 80x25 grid in view, nothing beyond
     await page.close();
   }
 });
+
+// Text as a phone's keyboard or an input method gives it (Chromium's
+// DevTools input): `insertText` alone (dictation, a keyboard that sends no
+// keys), a keyCode-229 key and then its text (digits and "." from some
+// Android keyboards), a composition committed, and a desktop key, which
+// xterm.js sends from its keydown while its text goes on into the input
+// element: each reaches torvex once.
+const textWays = {
+  async inserted(cdp, text) { await cdp.send('Input.insertText', { text }); },
+  async key229(cdp, text) {
+    const key = { key: 'Unidentified', code: '', windowsVirtualKeyCode: 229, nativeVirtualKeyCode: 229 };
+    await cdp.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...key });
+    await cdp.send('Input.insertText', { text });
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...key });
+  },
+  async composed(cdp, text) {
+    await cdp.send('Input.imeSetComposition', { text, selectionStart: text.length, selectionEnd: text.length });
+    await cdp.send('Input.insertText', { text });
+  },
+  async desktopKey(cdp, text, page) { await page.keyboard.type(text); },
+};
+
+test('text from a phone\'s keyboard or an input method reaches torvex once, and so does a desktop key', async () => {
+  // Two answers: the frequency, then the loop's diameter.
+  const cases = [
+    { name: 'each way once', ways: [['inserted', '7'], ['key229', '.'], ['composed', '1'], ['desktopKey', '4']] },
+    { name: 'each way after another, twice, and a composition of two characters',
+      ways: [['desktopKey', '1'], ['inserted', '4'], ['inserted', '.'], ['composed', '25'], ['key229', '5'],
+             ['key229', '6'], ['desktopKey', '7']] },
+  ];
+  const page = await openPage(undefined, { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
+  await page.tap('#screen');
+  await press(page, 'Enter');
+  const cdp = await page.context().newCDPSession(page);
+  for (const { name, ways } of cases) {
+    const before = (await keysOf(page)).length;
+    for (const [way, text] of ways) {
+      await textWays[way](cdp, text, page);
+      await settle(page);
+    }
+    const expected = ways.map(([, text]) => text).join('');
+    const got = Buffer.from((await keysOf(page)).slice(before).join(''), 'hex').toString();
+    assert.strictEqual(got, expected, name);
+    await press(page, 'Enter');
+    const { web } = await sameAsNative(page);
+    assert.ok(web.rows.some((row) => row.includes(expected)), `${name}: ${expected} on the screen`);
+  }
+  await cdp.detach();
+  await page.close();
+});
+
+test('a screen reader hears each row as a line of its own, as soon as it is drawn', async () => {
+  const page = await openPage();
+  const spoken = () => page.evaluate(() => [...document.querySelectorAll('#spoken > div')].map((line) => line.textContent));
+  const shownRows = async () => (await screenOf(page)).rows.map((row) => row.trim()).filter((row) => row);
+  // The introduction: every row, each its own line, none run together.
+  assert.deepStrictEqual(await spoken(), await shownRows());
+  assert.strictEqual(await page.evaluate(() => document.querySelector('#screen .live-region').getAttribute('aria-live')), 'off');
+  assert.strictEqual(await page.getAttribute('#screen', 'role'), 'region');
+  assert.match(await page.textContent('h1'), /torvex/);
+
+  // Typing into a line: the screen reader's own echo says it; nothing new here.
+  await press(page, 'Enter');
+  const prompt = await spoken();
+  await page.keyboard.type('7.1');
+  await settle(page);
+  assert.deepStrictEqual(await spoken(), prompt, 'the echo of typing');
+  // The answers up to the results page: each step is spoken before the next key.
+  for (const answer of ['7.1', '3', '1', '', '100']) {
+    if (answer !== '7.1') await page.keyboard.type(answer);
+    await press(page, 'Enter');
+    const lines = await spoken();
+    const { rows: all, cursor } = await screenOf(page);
+    const rows = all.map((row) => row.trim());
+    assert.ok(lines.includes(rows[cursor.row - 1]), `after ${answer || 'Enter'}: the new prompt is spoken at once`);
+    for (const line of lines) assert.ok(rows.includes(line), `"${line}" is a row of the screen`);
+  }
+  // The results page: its rows that were not on the screen before, each alone.
+  const rows = await shownRows();
+  assert.ok((await spoken()).length >= 5, 'the results are spoken');
+  assert.ok((await spoken()).every((line) => rows.includes(line)));
+  await page.close();
+});
+
+test('at the end the last screen stays in view: "Run torvex again" takes the focus without scrolling', async () => {
+  const page = await openPage(undefined, { viewport: { width: 1024, height: 560 } });
+  // The button below the bottom of the window, as where rows are taller
+  // than the font's size (Firefox).
+  await page.addStyleTag({ content: '#ended { margin-top: 600px; }' });
+  const before = await screenBox(page);
+  await press(page, 'Control+c', 'x');
+  assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'run-again');
+  assert.strictEqual(await page.evaluate(() => window.scrollY), 0);
+  const after = await screenBox(page);
+  assert.deepStrictEqual(after, before);
+  assert.ok(after.y >= 0 && after.bottom <= after.viewHeight, `the screen is at ${JSON.stringify(after)}`);
+  await page.close();
+});
+
+test('the drawing is on the page; loop.gif is only offered, not fetched', async () => {
+  const asked = server.asked.length;
+  const page = await openPage();
+  assert.ok(await page.isVisible('#picture svg'));
+  assert.strictEqual(await page.getAttribute('#picture a', 'href'), 'loop.gif');
+  assert.deepStrictEqual(server.asked.slice(asked).sort(), ['/index.html', '/torvex.js', '/xterm.css', '/xterm.js']);
+  await page.close();
+});
+
+test('a browser without DecompressionStream is told why torvex cannot run', async () => {
+  const context = await browser.newContext();
+  await context.addInitScript(() => { delete window.DecompressionStream; });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto(baseUrl + 'index.html');
+  await page.waitForFunction(() => window.torvexPage && torvexPage.ended !== null);
+  assert.match(await page.textContent('#ended-text'), /cannot run in this browser: it lacks DecompressionStream/);
+  assert.strictEqual(await page.isVisible('#run-again'), false);
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
+// The program built with emscripten's run-time checks (tools/web --tests
+// lays it out in build/web-checked), where a wait reached through a function
+// that ASYNCIFY leaves as it is (platform/web/never_wait.json) traps: a pass
+// to the results page, a break with its key pause, the end.
+const checkedDir = process.env.TORVEX_WEB_CHECKED;
+test('with emscripten\'s run-time checks: a pass, a break, the end', { skip: !checkedDir && 'TORVEX_WEB_CHECKED is not set' }, async () => {
+  const checked = await serve(path.resolve(checkedDir));
+  try {
+    const page = await openPage(`http://127.0.0.1:${checked.address().port}/index.html#log`);
+    await typeLines(page, '', '7.1', '3', '1', '', '100');
+    await sameAsNative(page);
+    await press(page, 'Control+c', 'x');
+    const { web } = await sameAsNative(page);
+    assert.strictEqual(web.ended, 'torvex has ended.');
+    await page.close();
+  } finally {
+    checked.close();
+  }
+});

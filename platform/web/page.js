@@ -1,0 +1,370 @@
+// The page's script: the terminal (xterm.js), the keys and text it takes,
+// and the runs of torvex in it. tools/web puts it inside index.html, after
+// xterm.js and torvex.js.
+//
+// torvex.js gives two globals:
+// - createTorvex, emscripten's loader of the program (MODULARIZE): each call
+//   makes a fresh instance; the page hands it `torvexPage` (below) as
+//   Module.torvexPage, which platform/web/page_bridge.cpp calls.
+// - torvexWasmGzip, written by tools/web: the program's wasm, gzip-compressed
+//   and in base64, as one string. The page unpacks and compiles it itself
+//   (instantiateWasm below): nothing is fetched, so the page works opened as
+//   a file too.
+"use strict";
+(function () {
+  // The terminal: 80x25 always, light grey on black as the PC screen shows
+  // text, the DOM renderer with screen-reader mode so the text can be read.
+  const pc = {
+    black: '#000000', red: '#aa0000', green: '#00aa00', yellow: '#aa5500',
+    blue: '#0000aa', magenta: '#aa00aa', cyan: '#00aaaa', white: '#aaaaaa',
+    brightBlack: '#555555', brightRed: '#ff5555', brightGreen: '#55ff55', brightYellow: '#ffff55',
+    brightBlue: '#5555ff', brightMagenta: '#ff55ff', brightCyan: '#55ffff', brightWhite: '#ffffff',
+  };
+  const font = '"DejaVu Sans Mono", "Liberation Mono", "Courier New", monospace';
+  const term = new Terminal({
+    cols: 80, rows: 25, scrollback: 0, screenReaderMode: true, fontFamily: font, fontSize: 16,
+    lineHeight: 1, letterSpacing: 0, cursorStyle: 'underline', cursorBlink: true,
+    theme: Object.assign({ background: '#000000', foreground: '#aaaaaa', cursor: '#aaaaaa',
+                           cursorAccent: '#000000', selectionBackground: '#aaaaaa80' }, pc),
+    drawBoldTextInBrightColors: true, minimumContrastRatio: 1, allowTransparency: false,
+  });
+  const screen = document.getElementById('screen');
+  term.open(screen);
+  // The page announces what is drawn itself (#spoken, below): xterm.js's
+  // own announcements run rows together and come late.
+  for (const region of screen.querySelectorAll('[aria-live]')) region.setAttribute('aria-live', 'off');
+
+  // The font as large as the window allows for 80x25 cells.
+  function fitFont() {
+    const probe = document.createElement('span');
+    probe.style.cssText = 'position:absolute;visibility:hidden;white-space:pre;font-size:100px;line-height:1';
+    probe.style.fontFamily = font;
+    probe.textContent = 'W'.repeat(80);
+    document.body.appendChild(probe);
+    const width = probe.getBoundingClientRect().width / 80 / 100;
+    const height = probe.getBoundingClientRect().height / 100;
+    probe.remove();
+    const room = document.getElementById('controls').offsetHeight + document.querySelector('header').offsetHeight + 80;
+    // The layout viewport: on a phone window.innerWidth can be wider (the
+    // page zoomed out to what overflowed), clientWidth is what is seen.
+    const view = document.documentElement;
+    const across = Math.floor((view.clientWidth - 16) / (80 * width));
+    const size = Math.min(across, Math.floor((view.clientHeight - room) / (25 * Math.max(height, 1.15))));
+    term.options.fontSize = Math.max(6, size);
+    // Narrow and upright (a phone): the text is small, and turning helps.
+    document.getElementById('small-text').hidden = !(across < 10 && across <= size);
+  }
+  fitFont();
+  window.addEventListener('resize', fitFont);
+
+  // What the terminal sends (keys, pastes, replies to queries), one event
+  // each, waiting for the program to take it. A break from the page is an
+  // event of its own.
+  const BREAK = {};
+  const events = [];
+  const waiters = new Set();
+  const encoder = new TextEncoder();
+  const hex = (bytes) => Array.from(bytes, (b) => b.toString(16).padStart(2, '0')).join('');
+  function arrive(event) {
+    if (page.log) page.log.push(event === BREAK ? 'break' : hex(event.bytes));
+    events.push(event);
+    for (const wake of [...waiters]) wake();
+  }
+  function send(data) { if (data.length) arrive({ bytes: encoder.encode(data), offset: 0 }); }
+  term.onData(send);
+
+  let writing = 0;   // writes the terminal has not shown yet
+  let keyWaits = 0;  // 1 while the program waits for a key with no time limit
+  // Keys reach a run only from its first prompt on: until then (the program
+  // loading) they are dropped, and so are the repeats of a key held down since
+  // then (Enter held on "Run torvex again").
+  let prompted = false;
+  const held = new Set();       // the keys down now
+  let heldEarly = new Set();    // those of them pressed before this run's first prompt
+  document.addEventListener('keydown', (event) => {
+    held.add(event.code);
+    if (!prompted) heldEarly.add(event.code);
+  }, true);
+  document.addEventListener('keyup', (event) => { held.delete(event.code); heldEarly.delete(event.code); }, true);
+  // A key released in another window sends no keyup here.
+  window.addEventListener('blur', () => { held.clear(); heldEarly.clear(); });
+  // Whether the user gave this run anything (a key, a paste, a button): then
+  // leaving the page asks first.
+  let typed = false;
+
+  // For screen readers: each row the terminal draws, as a line of its own in
+  // the live region #spoken, as soon as the terminal has it. A row is
+  // spoken when its text is new on the screen (rows moved up by a scroll are
+  // not); the echo of the keys typed into a line is left to the screen
+  // reader's own echo of typing, so the row of the cursor is spoken only
+  // after an Enter, a break, or output of the program's own.
+  const spoken = document.getElementById('spoken');
+  let shown = [];    // the rows as last spoken of
+  let heard = '';    // what the user typed since then (keys, pastes, buttons)
+  function speak() {
+    const rows = page.rows().map((row) => row.trimEnd());
+    const before = new Map();
+    for (const row of shown) before.set(row, (before.get(row) || 0) + 1);
+    const echoOnly = heard !== '' && !/[\r\x03]/.test(heard);
+    const cursorRow = term.buffer.active.cursorY;
+    const lines = [];
+    rows.forEach((row, r) => {
+      const left = before.get(row) || 0;
+      if (left) before.set(row, left - 1);
+      else if (row.trim() && !(echoOnly && r === cursorRow)) lines.push(row.trim());
+    });
+    shown = rows;
+    heard = '';
+    if (!lines.length) return;
+    spoken.replaceChildren(...lines.map((line) => {
+      const element = document.createElement('div');
+      element.textContent = line;
+      return element;
+    }));
+  }
+
+  const page = {
+    term,
+    write(bytes) {
+      writing += 1;
+      page.lastWriteMs = performance.now();
+      term.write(bytes, () => {
+        writing -= 1;
+        if (writing === 0) speak();
+      });
+    },
+    // Copies the oldest input event's bytes into `into` (as many as fit):
+    // null when there is none, 'break' for a break, otherwise the count
+    // copied and whether that took the event whole.
+    take(into) {
+      const event = events[0];
+      if (!event) return null;
+      if (event === BREAK) { events.shift(); return 'break'; }
+      const count = Math.min(into.length, event.bytes.length - event.offset);
+      into.set(event.bytes.subarray(event.offset, event.offset + count));
+      event.offset += count;
+      const whole = event.offset === event.bytes.length;
+      if (whole) events.shift();
+      return { count, whole };
+    },
+    discard() { events.length = 0; },
+    // Until the next event arrives or timeoutMs pass (null: no limit).
+    waitInput(timeoutMs) {
+      return new Promise((resolve) => {
+        let timer = null;
+        const wake = () => {
+          clearTimeout(timer);
+          waiters.delete(wake);
+          if (timeoutMs === null) keyWaits -= 1;
+          resolve();
+        };
+        if (timeoutMs !== null) timer = setTimeout(wake, timeoutMs);
+        else { keyWaits += 1; prompted = true; }
+        waiters.add(wake);
+      });
+    },
+    // For the tests: the 25 rows as the terminal shows them, and its cursor.
+    rows() {
+      const buffer = term.buffer.active;
+      const rows = [];
+      for (let r = 0; r < 25; r++) rows.push(buffer.getLine(buffer.viewportY + r).translateToString(false, 0, 80));
+      return rows;
+    },
+    cursor() { return { row: term.buffer.active.cursorY + 1, column: term.buffer.active.cursorX + 1 }; },
+    // The terminal shows all it was given, and the program waits for a key
+    // with none waiting for it, or has ended.
+    idle() { return writing === 0 && (!page.running || (events.length === 0 && keyWaits > 0)); },
+    lastWriteMs: 0,
+    // With #log in the address: every input event, its bytes in hex.
+    log: location.hash === '#log' ? [] : null,
+    running: false,
+    runs: 0,
+    ended: null,
+  };
+  window.torvexPage = page;
+
+  // Keys: the ones torvex uses never do what the browser would do with them;
+  // Ctrl-C copies when text is selected and breaks otherwise; Ctrl-Break is a
+  // break. The terminal's paste keys (Ctrl+V, Shift+Insert, Ctrl+Shift+V, Cmd+V)
+  // and the browser's zoom keys (Ctrl with =, +, - or 0) are left to the
+  // browser: its paste event reaches the terminal, which sends the text with
+  // its line ends as Enter. (A normal tab never gets Ctrl+T, Ctrl+W or Ctrl+N:
+  // the buttons and the text below the screen.) A key of an input method
+  // (keyCode 229, or one pressed while composing) is the input method's:
+  // its text comes as input events (below).
+  const pasteKey = (event) => !event.altKey &&
+    (((event.ctrlKey || event.metaKey) && (event.key === 'v' || event.key === 'V')) ||
+     (event.shiftKey && !event.ctrlKey && !event.metaKey && event.key === 'Insert'));
+  const zoomKey = (event) => (event.ctrlKey || event.metaKey) && !event.altKey && /^[-=+0]$/.test(event.key);
+  term.attachCustomKeyEventHandler((event) => {
+    if (!prompted || (event.repeat && heldEarly.has(event.code))) {
+      event.preventDefault();
+      return false;
+    }
+    if (event.isComposing || event.keyCode === 229) return false;
+    if (event.type !== 'keydown') return true;
+    if (!/^(Control|Shift|Alt|Meta)$/.test(event.key)) typed = true;
+    if (pasteKey(event) || zoomKey(event)) return false;
+    if (event.ctrlKey && !event.altKey && (event.key === 'c' || event.key === 'C') && term.hasSelection()) {
+      const text = term.getSelection();
+      if (navigator.clipboard) navigator.clipboard.writeText(text).catch(() => {});
+      term.clearSelection();
+      event.preventDefault();
+      return false;
+    }
+    if (event.ctrlKey && (event.key === 'Cancel' || event.code === 'Pause')) {
+      heard += '\x03';
+      arrive(BREAK);
+      event.preventDefault();
+      return false;
+    }
+    const named = /^(F([1-9]|1[0-2])|Tab|Backspace|Home|End|PageUp|PageDown|Insert|Delete|Arrow(Left|Right|Up|Down)|Escape)$/;
+    if (named.test(event.key) || (event.altKey && event.key.length === 1) ||
+        (event.ctrlKey && event.key.length === 1)) {
+      event.preventDefault();
+    }
+    return true;
+  });
+
+  // Text that comes as input events: a phone's keyboard (often a keyCode-229
+  // key, then the text), an input method's composition, dictation. xterm.js
+  // in screen-reader mode drops plain text input events, and its handling
+  // of compositions reads the text later from its input element, which can
+  // lose or repeat it; so the page takes all of them itself, each text once.
+  // A key xterm.js has sent already (a desktop key: its keydown, or its
+  // keypress) goes on into the input element too, for screen readers: its
+  // input event is not sent again.
+  const input = term.textarea;
+  let keySent = false;  // the key now down was sent by xterm.js
+  term.onKey(({ key }) => { keySent = true; heard += key; });
+  screen.addEventListener('keydown', () => { keySent = false; }, true);
+  screen.addEventListener('keyup', () => { keySent = false; }, true);
+  function sendTyped(text) {
+    if (!prompted || !text) return;
+    typed = true;
+    heard += text;
+    send(text);
+  }
+  screen.addEventListener('input', (event) => {
+    if (event.target !== input || event.isComposing) return;
+    if (keySent) { keySent = false; return; }
+    if (event.inputType === 'insertText') sendTyped(event.data);
+    else if (event.inputType === 'insertLineBreak' || event.inputType === 'insertParagraph') sendTyped('\r');
+    else if (event.inputType === 'deleteContentBackward') sendTyped('\x7f');
+  }, true);
+  // Capture: xterm.js, on the input element, never sees a composition.
+  for (const type of ['compositionstart', 'compositionupdate', 'compositionend']) {
+    screen.addEventListener(type, (event) => {
+      if (event.target !== input) return;
+      event.stopPropagation();
+      if (type === 'compositionend') sendTyped(event.data);
+    }, true);
+  }
+
+  // A paste before the first prompt is dropped like a key (capture: before
+  // the terminal takes it).
+  screen.addEventListener('paste', (event) => {
+    if (prompted) {
+      typed = true;
+      heard += (event.clipboardData ? event.clipboardData.getData('text') : '').replace(/\n/g, '\r');
+      return;
+    }
+    event.preventDefault();
+    event.stopPropagation();
+  }, true);
+  const keyButtons = ['key-ctrl-t', 'key-ctrl-c', 'key-ctrl-break'].map((id) => document.getElementById(id));
+  const keyButton = (button, key, press) => button.addEventListener('click', () => {
+    typed = true;
+    heard += key;
+    press();
+    term.focus();
+  });
+  keyButton(keyButtons[0], '\x14', () => send('\x14'));
+  keyButton(keyButtons[1], '\x03', () => send('\x03'));
+  keyButton(keyButtons[2], '\x03', () => arrive(BREAK));
+
+  // The wheel scrolls the page: the terminal (no scrollback) would turn it
+  // into cursor keys, so it never sees it.
+  screen.addEventListener('wheel', (event) => event.stopPropagation(), true);
+
+  // Leaving the page in the middle of a run the user has typed into asks first.
+  window.addEventListener('beforeunload', (event) => {
+    if (!page.running || !typed) return;
+    event.preventDefault();
+    event.returnValue = '';
+  });
+
+  // The ending: the last screen stays, all of it where it was (the button
+  // takes the focus without scrolling); below it what happened and a fresh
+  // run on request (a new instance of the program: nothing carried over).
+  const ended = document.getElementById('ended');
+  const endedText = document.getElementById('ended-text');
+  const runAgain = document.getElementById('run-again');
+  function end(text, again = true) {
+    if (!page.running) return;
+    page.running = false;
+    page.ended = text;
+    endedText.textContent = text;
+    ended.hidden = false;
+    runAgain.hidden = !again;
+    for (const button of keyButtons) button.disabled = true;
+    if (again) runAgain.focus({ preventScroll: true });
+  }
+  function endedBy(what) {
+    end('torvex has ended: it failed inside the page (' + String(what && what.message || what) + ').');
+  }
+  window.addEventListener('error', (event) => endedBy(event.error || event.message));
+  window.addEventListener('unhandledrejection', (event) => endedBy(event.reason));
+
+  // Compiled once, a fresh instance each run.
+  let compiled = null;
+  function compile() {
+    if (!compiled) {
+      const packed = Uint8Array.from(atob(torvexWasmGzip), (c) => c.charCodeAt(0));
+      const stream = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
+      compiled = new Response(stream).arrayBuffer().then((bytes) => WebAssembly.compile(bytes));
+    }
+    return compiled;
+  }
+  function instantiate(imports, done) {
+    compile().then((module) => WebAssembly.instantiate(module, imports)
+      .then((instance) => done(instance, module))).catch(endedBy);
+    return {};
+  }
+
+  async function run() {
+    ended.hidden = true;
+    events.length = 0;
+    term.reset();
+    shown = [];
+    heard = '';
+    page.running = true;
+    prompted = false;
+    heldEarly = new Set(held);
+    typed = false;
+    for (const button of keyButtons) button.disabled = false;
+    page.ended = null;
+    page.runs += 1;
+    // The program comes gzip-compressed; a browser without
+    // DecompressionStream (older than Chrome 80, Firefox 113, Safari 16.4)
+    // cannot unpack it.
+    if (typeof DecompressionStream !== 'function') {
+      end('torvex cannot run in this browser: it lacks DecompressionStream, which unpacks the ' +
+          'program. A browser from 2023 or later has it (Chrome or Edge 80, Firefox 113, ' +
+          'Safari 16.4 and later).', false);
+      return;
+    }
+    term.focus();
+    try {
+      const program = await createTorvex({ torvexPage: page, onAbort: endedBy, printErr: () => {},
+                                           instantiateWasm: instantiate });
+      const status = await program.ccall('torvex_run', 'number', [], [], { async: true });
+      end(status === 0 ? 'torvex has ended.'
+                       : 'torvex has ended after a failure report: exit status ' + status + '.');
+    } catch (error) {
+      endedBy(error);
+    }
+  }
+  runAgain.addEventListener('click', run);
+  run();
+})();
