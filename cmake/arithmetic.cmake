@@ -21,12 +21,12 @@ check_cxx_source_compiles([[
 #include <cmath>
 #include <limits>
 static_assert(std::numeric_limits<long double>::digits == 113, "");
-int main(int argc, char**) { return static_cast<int>(log2l(static_cast<long double>(argc))); }]]
+int main(int argc, char**) { return static_cast<int>(sqrtl(static_cast<long double>(argc))); }]]
   TORVEX_HAS_QUAD_LONG_DOUBLE)
 set(CMAKE_REQUIRED_LIBRARIES quadmath)
 check_cxx_source_compiles([[
 #include <quadmath.h>
-int main(int argc, char**) { __float128 x = argc; return static_cast<int>(log2q(x) + fmaq(x, x, x)); }]]
+int main(int argc, char**) { __float128 x = argc; return static_cast<int>(sqrtq(x) + fmaq(x, x, x)); }]]
   TORVEX_HAS_FLOAT128)
 cmake_pop_check_state()
 

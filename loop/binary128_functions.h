@@ -1,24 +1,35 @@
 // log2, ln and exp2 for the binary128 arithmetic, rounded to the extended
-// format.
+// format, correctly (as MPFR rounds them), from binary128 and double
+// arithmetic alone: no library function of the system is called, since some
+// (wasm's) compute these in double precision only.
 //
-// The binary128 library's functions cost half a microsecond each, and the
-// loop chain needs eight. These compute them for an extended value in
-// double-double arithmetic (about 100 bits) from a table and a short series,
-// and round that to 64 bits; where the result lies too close to a point half
-// way between two extended values for that to be sure, they fall back on the
-// binary128 library.
+// They compute the function of an extended value in double-double arithmetic
+// (about 100 bits) from a table and a short series, and round that to 64
+// bits; where the result lies too close to a point half way between two
+// extended values for that to be sure (about one in 2^26), a slow path
+// computes it again in fixed point of 256 bits, and of 512 where even that
+// is not sure.
 #pragma once
 
 #include "loop/binary128_rounding.h"
 
 namespace torvex::binary128 {
 
-// For a positive finite x: log2 x and ln x, each rounded to nearest, ties to
-// even, to 64 bits.
+// log2 x and ln x, each rounded to nearest, ties to even, to 64 bits: 0 for
+// x = 1, -infinity for a zero, +infinity for +infinity and not a number for a
+// negative x or one not a number.
 Quad extendedLog2Of(Quad x);
 Quad extendedLnOf(Quad x);
 
-// For an extended y: 2^y rounded to nearest, ties to even, to 64 bits.
+// 2^y rounded to nearest, ties to even, to 64 bits, with the extended
+// format's subnormals, 0 and infinity at the ends.
 Quad extendedExp2Of(Quad y);
+
+// The slow path alone, for the tests: the same results for a positive finite
+// x other than 1, and for a y that is no whole number and whose power lies
+// between 2^-16446 and 2^16384.
+Quad slowLog2Of(Quad x);
+Quad slowLnOf(Quad x);
+Quad slowExp2Of(Quad y);
 
 }  // namespace torvex::binary128

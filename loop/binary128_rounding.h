@@ -17,7 +17,7 @@
 
 #include <bit>
 #include <cfloat>
-#include <cmath>  // log2l, exp2l, logl, sqrtl, fmal where long double is binary128
+#include <cmath>  // sqrtl, fmal where long double is binary128
 #include <cstdint>
 #include <cstring>
 
@@ -31,16 +31,10 @@ namespace torvex::binary128 {
 
 #if TORVEX_QUAD_IS_LONG_DOUBLE
 using Quad = long double;
-inline Quad quadLog2(Quad x) { return log2l(x); }
-inline Quad quadExp2(Quad x) { return exp2l(x); }
-inline Quad quadLn(Quad x) { return logl(x); }
 inline Quad quadSqrt(Quad x) { return sqrtl(x); }
 inline Quad quadFma(Quad a, Quad b, Quad c) { return fmal(a, b, c); }
 #else
 using Quad = __float128;
-inline Quad quadLog2(Quad x) { return log2q(x); }
-inline Quad quadExp2(Quad x) { return exp2q(x); }
-inline Quad quadLn(Quad x) { return logq(x); }
 inline Quad quadSqrt(Quad x) { return sqrtq(x); }
 inline Quad quadFma(Quad a, Quad b, Quad c) { return fmaq(a, b, c); }
 #endif

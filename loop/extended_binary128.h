@@ -3,8 +3,9 @@
 // 64-bit significand (binary128_rounding.h), so that every value held is an
 // extended value. Addition, multiplication, division and the square root
 // are correctly rounded: where the binary128 result lies half way, the exact
-// remainder says which way to go. The logarithms and the power are computed
-// in double-double arithmetic and rounded to 64 bits (binary128_functions.h).
+// remainder says which way to go. The logarithms and the power are correctly
+// rounded too, computed from binary128 and double arithmetic alone
+// (binary128_functions.h).
 #pragma once
 
 #include "loop/binary128_functions.h"

@@ -4,8 +4,9 @@
 // functions (tools/test-web does so for the web build).
 //
 //   torvex_extended_values COUNT   COUNT random extended values through log2
-//                                  and ln, values around 1 and the powers of
-//                                  two too, and COUNT random ones through exp2
+//                                  and ln, values around 1, the powers of two
+//                                  and hard cases too, and COUNT random ones
+//                                  (and hard cases) through exp2
 //
 // A line: the function, the input and the result, each as the sum of two
 // doubles, given by their bits (exact for every extended value whose low
@@ -85,6 +86,28 @@ int main(int argc, char** argv) {
     logarithms(extendedValue(~std::uint64_t{0} - k * k * k, -1));
   }
   for (int e = -16382; e <= 16383; e += 97) logarithms(extendedValue(std::uint64_t{1} << 63, e));
+  // Results within 2^-91 to 2^-100 of their size of a point half way between
+  // two extended values (binary128_functions_test.cpp has them too): the
+  // binary128 arithmetic computes some of them on its slow path.
+  struct Hard {
+    std::uint64_t significand;
+    int exponent;
+  };
+  for (Hard x : {Hard{0x81be'b8fa'92bf'762c, -100}, Hard{0x9bfc'f34f'e00d'db24, 179},
+                 Hard{0xb699'2226'2d6e'1b07, -142}, Hard{0x9fd1'351a'5c86'4424, 61},
+                 Hard{0xd2b9'f7c4'f8f3'6eab, -61}, Hard{0x9c82'9c29'29f9'43ad, 186}})
+    logarithms(extendedValue(x.significand, x.exponent));
+  for (Hard y : {Hard{0xd21b'91dc'09c4'e8e2, -35}, Hard{0xb8aa'3aff'575b'faa8, -33},
+                 Hard{0xb8aa'3b28'4718'97ff, -32}}) {
+    print("exp2", extendedValue(y.significand, y.exponent),
+          extendedExp2(extendedValue(y.significand, y.exponent)));
+    ++values;
+  }
+  for (Hard y : {Hard{0xd21b'91dc'202e'4020, -36}, Hard{0xb8aa'3aff'9c9b'd0b8, -34}}) {
+    Extended negative = Extended(0) - extendedValue(y.significand, y.exponent);
+    print("exp2", negative, extendedExp2(negative));
+    ++values;
+  }
   // 2^y for y of 64 significant bits within the double range of results.
   for (long i = 0; i < count; ++i) {
     std::uint64_t significand = next() | std::uint64_t{1} << 63;

@@ -1,9 +1,9 @@
 # Sourced by the tools that build for a target Debian has no MPFR package
-# for (riscv64, mingw-w64, wasm):
+# for (riscv64, mingw-w64):
 #   mpfr_from_source NAME HOST [CC]
 # builds MPFR from Debian's source packages of MPFR and GMP, static and with
 # GMP's small mini-gmp (MPFR at 64 bits needs no more), for the GNU host
-# triplet HOST (wasm32-unknown-emscripten: through emconfigure and emmake),
+# triplet HOST,
 # with the C compiler CC if given, into build/mpfr/NAME, and leaves that
 # prefix in mpfr_prefix. A prefix built before is used again. Its gmp.h is
 # mini-gmp with MPFR's additions and the limb size MPFR's configure found.
@@ -17,7 +17,6 @@ mpfr_from_source() {
   [ -f "$prefix/lib/libmpfr.a" ] && [ -f "$prefix/include/gmp.h" ] && return 0
   echo "  building MPFR for $name ($host) from Debian's sources, once"
   case $host in
-    wasm32-*) configure=(emconfigure ./configure) make=(emmake make) cflags=-O2 ;;
     *-mingw32) cflags=-O2 ;;
   esac
   rm -rf "$work" "$prefix"; mkdir -p "$work"
