@@ -15,12 +15,13 @@ add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sSINGLE_FILE=1)
 # the script compressed (tools/web), which a page opened as a file can load
 # and which transfers a third less than the base64 of SINGLE_FILE. The functions of
 # never_wait.json never reach a wait: they are left as they are, which keeps
-# the wasm smaller.
+# the wasm smaller. Its allocations are few and small: emscripten's smallest
+# allocator serves them.
 function(torvex_web_targets)
   set(page_program
     --no-entry -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536 "-sASYNCIFY_REMOVE=@${CMAKE_CURRENT_SOURCE_DIR}/platform/web/never_wait.json"
     -sSINGLE_FILE=0 -sMODULARIZE=1 -sEXPORT_NAME=createTorvex
-    -sENVIRONMENT=web -sFILESYSTEM=0
+    -sENVIRONMENT=web -sFILESYSTEM=0 -sMALLOC=emmalloc
     -sEXPORTED_FUNCTIONS=[_torvex_run] -sEXPORTED_RUNTIME_METHODS=[ccall])
   target_link_options(torvex PRIVATE ${page_program})
   set_target_properties(torvex PROPERTIES SUFFIX ".js")
