@@ -8,10 +8,11 @@
 'use strict';
 const { test, before, after } = require('node:test');
 const assert = require('node:assert');
-const { execFileSync } = require('node:child_process');
 const path = require('node:path');
 const { chromium } = require('playwright-core');
 const { serve, decodePng, findChromium } = require('./page_support');
+const { settle, screenOf, keysOf } = require('./session_support');
+const session = require('./session_support');
 
 const webDir = path.resolve(process.env.TORVEX_WEB || 'build/web');
 const screenOfKeys = process.env.TORVEX_SCREEN_OF_KEYS;
@@ -49,43 +50,12 @@ async function openPage(url = baseUrl + 'index.html#log', options = {}) {
   return page;
 }
 
-// Until the program waits for a key (or has ended), the terminal shows
-// everything and nothing has been written for 50 ms.
-async function settle(page) {
-  for (let quietSince = null; ;) {
-    const state = await page.evaluate(() => ({ idle: torvexPage.idle(), last: torvexPage.lastWriteMs }));
-    if (!state.idle) quietSince = null;
-    else if (!quietSince || quietSince.last !== state.last) quietSince = { last: state.last, at: Date.now() };
-    else if (Date.now() - quietSince.at >= 50) return;
-    await page.waitForTimeout(25);
-  }
-}
-
-async function screenOf(page) {
-  return page.evaluate(() => ({ rows: torvexPage.rows(), cursor: torvexPage.cursor(),
-                                ended: torvexPage.ended }));
-}
-
-// The keys the page's program got, without the terminal's replies to its
-// queries; a break from the page's button is Ctrl-C on a terminal.
-async function keysOf(page) {
-  const log = await page.evaluate(() => torvexPage.log);
-  const reply = /^1b(5b(3f|3e)[0-9a-f]*63|50|5d)/;  // CSI ? / > ... c, DCS, OSC
-  return log.filter((event) => !reply.test(event)).map((event) => (event === 'break' ? '03' : event));
-}
-
-function nativeScreen(keys) {
-  const out = execFileSync(screenOfKeys, { input: keys.join('\n') + '\n', encoding: 'utf8' });
-  const lines = out.split('\n');
-  const [, row, column] = lines[25].split(' ');
-  return { rows: lines.slice(0, 25), cursor: { row: Number(row), column: Number(column) },
-           exit: lines[26] };
-}
+const nativeScreen = (keys) => session.nativeScreen(screenOfKeys, keys);
 
 // The page's final screen against the native binary's on the same keys.
 async function sameAsNative(page) {
   const web = await screenOf(page);
-  const native = nativeScreen(await keysOf(page));
+  const native = await nativeScreen(await keysOf(page));
   for (let r = 0; r < 25; r++) {
     assert.strictEqual(web.rows[r], native.rows[r], `row ${r + 1} differs`);
   }
@@ -236,7 +206,7 @@ test('a failure report shows its exit status; a fresh run starts over', async ()
   await page.waitForFunction(() => torvexPage.running && torvexPage.rows().join('').includes('?'));
   await settle(page);
   const again = await screenOf(page);
-  const fresh = nativeScreen([]);
+  const fresh = await nativeScreen([]);
   assert.deepStrictEqual(again.rows, fresh.rows);
   assert.deepStrictEqual(again.cursor, fresh.cursor);
   assert.strictEqual(await page.isVisible('#ended-text'), false);
@@ -415,7 +385,7 @@ test('after the end the key buttons are off; Enters held on "Run torvex again" s
   await settle(page);
   assert.strictEqual(await page.evaluate(() => torvexPage.runs), 2);
   const again = await screenOf(page);
-  const fresh = nativeScreen([]);
+  const fresh = await nativeScreen([]);
   assert.deepStrictEqual(again.rows, fresh.rows);
   assert.deepStrictEqual(again.cursor, fresh.cursor);
   assert.deepStrictEqual(await disabled(), [false, false, false]);
