@@ -1,5 +1,8 @@
 #include "vterm_screen.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
 #include <utility>
 
 #include <vterm.h>
@@ -56,8 +59,13 @@ struct VtermCallbacks {
   }
 
   static const VTermScreenCallbacks* table() {
-    static const VTermScreenCallbacks callbacks = {
-        nullptr, nullptr, nullptr, termProp, bell, nullptr, nullptr, nullptr};
+    // By name: libvterm adds callbacks from version to version.
+    static const VTermScreenCallbacks callbacks = [] {
+      VTermScreenCallbacks named{};
+      named.settermprop = termProp;
+      named.bell = bell;
+      return named;
+    }();
     return &callbacks;
   }
 };

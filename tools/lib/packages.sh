@@ -18,6 +18,26 @@
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
+# apt-get as root, waiting for a lock another apt holds (unattended upgrades
+# on a new machine, another tool): dpkg's frontend lock through apt's own
+# timeout, the package lists' lock (which `apt-get update` takes without
+# waiting) by trying again, up to ten minutes in all.
+apt_lock_wait=600
+apt_get() {
+  local waited=0 out status
+  while :; do
+    out=$(mktemp)
+    status=0
+    DEBIAN_FRONTEND=noninteractive as_root apt-get -o DPkg::Lock::Timeout="$apt_lock_wait" "$@" >"$out" 2>&1 || status=$?
+    if ((status)) && grep -q 'Could not get lock' "$out" && ((waited < apt_lock_wait)); then
+      ((waited == 0)) && echo "apt is busy (another apt holds its lock): waiting for it" >&2
+      rm -f "$out"; sleep 5; waited=$((waited + 5)); continue
+    fi
+    cat "$out"; rm -f "$out"
+    return "$status"
+  done
+}
+
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "ok installed"; }
 
 install_packages() {
@@ -33,8 +53,8 @@ install_packages() {
   done
   echo "installing ${need[*]}${options[*]:+ (without recommended packages)}"
   log=$(mktemp)
-  if ! { as_root apt-get update -qq &&
-         DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -qq "${options[@]}" "${need[@]}"; } >"$log" 2>&1; then
+  if ! { apt_get update -qq &&
+         apt_get install -y -qq "${options[@]}" "${need[@]}"; } >"$log" 2>&1; then
     tail -n 20 "$log" >&2; rm -f "$log"
     echo "could not install: ${need[*]}" >&2
     return 1
@@ -52,5 +72,5 @@ add_source_lists() {
     echo "  adding the source lists $list (deb-src beside apt's deb lists), for apt-get source"
     sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | as_root tee "$list" >/dev/null
   fi
-  as_root apt-get update -qq
+  apt_get update -qq
 }
