@@ -16,14 +16,15 @@ step() {
 }
 
 steps_table() {
-  local i total=0 failed=0
+  local i total=0 failed=0 width=4 name
+  for name in "${step_names[@]}"; do ((${#name} > width)) && width=${#name}; done
   echo
-  printf '%-24s %-20s %8s\n' step outcome seconds
+  printf '%-*s  %-20s %8s\n' "$width" step outcome seconds
   for i in "${!step_names[@]}"; do
-    printf '%-24s %-20s %8d\n' "${step_names[i]}" "${step_outcomes[i]}" "${step_seconds[i]}"
+    printf '%-*s  %-20s %8d\n' "$width" "${step_names[i]}" "${step_outcomes[i]}" "${step_seconds[i]}"
     total=$((total + step_seconds[i]))
     [ "${step_outcomes[i]}" = passed ] || failed=1
   done
-  printf '%-24s %-20s %8d\n' all "$( ((failed)) && echo FAILED || echo passed)" "$total"
+  printf '%-*s  %-20s %8d\n' "$width" all "$( ((failed)) && echo FAILED || echo passed)" "$total"
   ((failed == 0))
 }
