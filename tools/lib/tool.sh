@@ -8,7 +8,7 @@
 set -Eeuo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 export DEBIAN_FRONTEND=noninteractive
-tool_name=tools/$(basename "$0")
+tool_name=$(realpath --relative-to=. "$0" 2>/dev/null || basename "$0")
 tool_step=start
 step_name() { tool_step=$1; }
 trap 'tool_status=$?; trap - ERR
