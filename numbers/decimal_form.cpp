@@ -148,12 +148,12 @@ void writeEightDigits(char* out, std::uint32_t value) {
 
 // The 16 digits of `value` (10^15 to 10^16 - 1), trailing zeros dropped.
 void assignDigits(DigitString& digits, u64 value) {
-  char text[16];
+  char text[DigitString::kCapacity];
   writeEightDigits(text, static_cast<std::uint32_t>(value / 100'000'000));
   writeEightDigits(text + 8, static_cast<std::uint32_t>(value % 100'000'000));
-  int count = 16;
+  std::size_t count = DigitString::kCapacity;
   while (text[count - 1] == '0') --count;
-  digits.assign(std::string_view(text, count));
+  digits.assignWhole(text, count);
 }
 
 }  // namespace
