@@ -17,16 +17,17 @@
 
 namespace {
 
-// The whole chain and the batch of passes, by the extended arithmetic.
+// The whole chain, and the rate of the batch of passes as a ratio to the
+// floor program's, by the extended arithmetic.
 struct ArithmeticTargets {
   const char* arithmetic;
   double computeLoopNanoseconds;
-  double batchPassesPerSecond;
+  double batchToFloor;
 };
 constexpr ArithmeticTargets kArithmeticTargets[] = {
-    {"x87", 1000, 50000},
-    {"binary128", 5000, 50000},
-    {"mpfr", 25000, 20000},
+    {"x87", 1000, 0.95},
+    {"binary128", 5000, 0.6},
+    {"mpfr", 25000, 0.15},
 };
 
 const ArithmeticTargets& arithmeticTargets() {
@@ -85,12 +86,12 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   if (arithmeticOnly) {
-    torvex::bench::measureBatchFigures(TORVEX_BINARY, arithmeticTargets().batchPassesPerSecond);
+    torvex::bench::measureBatchFigures(TORVEX_BINARY, arithmeticTargets().batchToFloor);
   } else {
     torvex::bench::measureTerminalFigures();
-    torvex::bench::measureProcessFigures(TORVEX_BINARY);
+    torvex::bench::measureProcessFigures(TORVEX_BINARY, arithmeticTargets().batchToFloor);
     torvex::bench::measurePasteFigures(TORVEX_BINARY);
   }
-  torvex::bench::printFigures();
-  return 0;
+  // Non-zero when a figure missed its target.
+  return torvex::bench::printFigures() ? 0 : 1;
 }

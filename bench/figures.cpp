@@ -11,8 +11,9 @@ std::vector<Figure>& figures() {
 
 void addFigure(Figure figure) { figures().push_back(std::move(figure)); }
 
-void printFigures() {
-  std::printf("\n%-44s %14s  %-12s %-14s %s\n", "figure", "value", "unit", "target", "");
+bool printFigures() {
+  bool allMet = true;
+  std::printf("\n%-62s %14s  %-9s %-8s %s\n", "figure", "value", "unit", "target", "");
   for (const Figure& f : figures()) {
     char target[32] = "";
     const char* verdict = "";
@@ -20,10 +21,13 @@ void printFigures() {
       std::snprintf(target, sizeof target, "%s %g", f.lowerIsBetter ? "<=" : ">=", f.target);
       bool met = f.lowerIsBetter ? f.value <= f.target : f.value >= f.target;
       verdict = met ? "met" : "MISSED";
+      allMet = allMet && met;
     }
-    std::printf("%-44s %14.2f  %-12s %-14s %s %s\n", f.name.c_str(), f.value, f.unit.c_str(),
+    std::printf("%-62s %14.2f  %-9s %-8s %s %s\n", f.name.c_str(), f.value, f.unit.c_str(),
                 target, verdict, f.note.c_str());
   }
+  if (!allMet) std::printf("\nSome figures MISSED their targets.\n");
+  return allMet;
 }
 
 }  // namespace torvex::bench

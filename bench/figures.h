@@ -18,6 +18,7 @@ struct Figure {
 
 std::vector<Figure>& figures();
 void addFigure(Figure figure);
-void printFigures();
+// Whether every figure met its target.
+bool printFigures();
 
 }  // namespace torvex::bench

@@ -1,6 +1,8 @@
 // Figures measured on the real binary: passes per second from a redirected
 // input file, the time from start to the first prompt on a pseudo-terminal,
-// and the peak memory of a run.
+// and the peak memory of a run, each beside the same figure of the floor
+// program (batch_floor.cpp), measured in turn with it, and held to a ratio
+// to it: a loaded machine slows both alike.
 #include "process_figures.h"
 
 #include <fcntl.h>
@@ -22,11 +24,11 @@
 
 namespace torvex::bench {
 
-pid_t startOnTerminal(const char* binary, int& master) {
+pid_t startOnTerminal(const char* binary, int& master, const char* argument) {
   winsize size{25, 80, 0, 0};
   pid_t child = forkpty(&master, nullptr, nullptr, &size);
   if (child == 0) {
-    char* argv[] = {const_cast<char*>(binary), nullptr};
+    char* argv[] = {const_cast<char*>(binary), const_cast<char*>(argument), nullptr};
     char* envp[] = {nullptr};
     execve(binary, argv, envp);
     _exit(127);
@@ -83,10 +85,10 @@ constexpr std::string_view kXtermReplies =
 
 // `answers`: the terminal answers the queries as soon as it has them, as
 // xterm does; otherwise it answers nothing.
-StartUp startUp(const char* binary, bool answers) {
+StartUp startUp(const char* binary, bool answers, const char* argument = nullptr) {
   int master = -1;
   auto start = Clock::now();
-  pid_t child = startOnTerminal(binary, master);
+  pid_t child = startOnTerminal(binary, master, argument);
   std::string seen;
   StartUp result;
   char buffer[4096];
@@ -112,31 +114,63 @@ StartUp startUp(const char* binary, bool answers) {
   return result;
 }
 
+// The best of `runs` for the binary and for the floor, taken in turn.
+struct Batch {
+  double seconds = 1e9, floorSeconds = 1e9;
+  long peakKiB = 0, floorPeakKiB = 0;
+};
+
+Batch raceTheFloor(const char* binary, const std::string& inputPath, int runs) {
+  Batch batch;
+  for (int run = 0; run < runs; ++run) {
+    for (bool floor : {false, true}) {
+      double seconds = 0;
+      long peakKiB = 0;
+      if (!runBatch(floor ? TORVEX_BATCH_FLOOR : binary, inputPath, seconds, peakKiB))
+        std::fprintf(stderr, "batch run failed: %s\n", floor ? TORVEX_BATCH_FLOOR : binary);
+      (floor ? batch.floorSeconds : batch.seconds) =
+          std::min(floor ? batch.floorSeconds : batch.seconds, seconds);
+      (floor ? batch.floorPeakKiB : batch.peakKiB) = peakKiB;
+    }
+  }
+  return batch;
+}
+
+char note[96];
+const char* noted(const char* format, double value) {
+  std::snprintf(note, sizeof note, format, value);
+  return note;
+}
+
 }  // namespace
 
-void measureBatchFigures(const char* binary, double passesTarget) {
-  const int passes = 20000;
+void measureBatchFigures(const char* binary, double floorRatioTarget) {
+  const int passes = 100000;
   std::string path = "/tmp/torvex-bench-input-" + std::to_string(getpid());
   FILE* file = std::fopen(path.c_str(), "w");
   std::string input = batchInput(passes);
   std::fwrite(input.data(), 1, input.size(), file);
   std::fclose(file);
-
-  double best = 1e9;
-  long peakKiB = 0;
-  for (int run = 0; run < 3; ++run) {
-    double seconds = 0;
-    if (!runBatch(binary, path, seconds, peakKiB)) std::fprintf(stderr, "batch run failed\n");
-    best = std::min(best, seconds);
-  }
+  Batch batch = raceTheFloor(binary, path, 5);
   std::remove(path.c_str());
-  addFigure({"batch passes per second (redirected)", passes / best, "passes/s", passesTarget, false,
-             ""});
-  addFigure({"peak memory (batch run)", double(peakKiB), "KiB", 4096, true, ""});
+
+  addFigure({"batch passes per second (redirected)", passes / batch.seconds, "passes/s", 0, false,
+             noted("floor: %.0f", passes / batch.floorSeconds)});
+  addFigure({"batch rate, to the floor's", batch.floorSeconds / batch.seconds, "ratio",
+             floorRatioTarget, false, ""});
+  addFigure({"peak memory (batch run), to the floor's", double(batch.peakKiB) / batch.floorPeakKiB,
+             "ratio", 1.5, true, noted("%.0f KiB", double(batch.peakKiB))});
 }
 
-void measureProcessFigures(const char* binary) {
-  measureBatchFigures(binary, 50000);
+void measureProcessFigures(const char* binary, double floorRatioTarget) {
+  measureBatchFigures(binary, floorRatioTarget);
+
+  // The floor's first prompt: a process started on a terminal that prints it.
+  std::vector<double> floorTimes;
+  for (int run = 0; run < 9; ++run)
+    floorTimes.push_back(startUp(TORVEX_BATCH_FLOOR, false, "--prompt").seconds * 1e3);
+  std::sort(floorTimes.begin(), floorTimes.end());
+  const double floorMs = floorTimes[floorTimes.size() / 2];
 
   for (bool answers : {false, true}) {
     std::vector<double> times;
@@ -147,12 +181,14 @@ void measureProcessFigures(const char* binary) {
       bytes = once.bytes;
     }
     std::sort(times.begin(), times.end());
-    addFigure({answers ? "start-up to the first prompt, xterm's replies (median of 9)"
-                       : "start-up to the first prompt, no reply (median of 9)",
-               times[times.size() / 2], "ms", 5, true, ""});
+    const double ms = times[times.size() / 2];
+    addFigure({answers ? "start-up to the first prompt, xterm's replies, to the floor's"
+                       : "start-up to the first prompt, no reply, to the floor's",
+               ms / floorMs, "ratio", 2, true, noted("%.2f ms", ms)});
     if (!answers)
       addFigure({"terminal bytes: introduction (binary on a pty)", double(bytes), "bytes", 0, true, ""});
   }
+  addFigure({"floor: start-up to its prompt (median of 9)", floorMs, "ms", 0, true, ""});
 }
 
 }  // namespace torvex::bench

@@ -8,14 +8,19 @@
 namespace torvex {
 
 void TemplateLine::begin(NumberTemplate text) {
-  text_.assign(text);
+  copy_.assign(text);
+  beginInPlace(copy_);
+}
+
+void TemplateLine::beginInPlace(NumberTemplate text) {
+  text_ = text;
   scan_ = 0;
   pending_.reset();
   fieldSeen_ = false;
 }
 
 void TemplateLine::printLiteral(std::size_t from, std::size_t to) {
-  if (to > from) console_.writeText(std::string_view(text_).substr(from, to - from));
+  if (to > from) console_.writeText(text_.substr(from, to - from));
 }
 
 // Prints the literal text from the scan position up to the next digit field
@@ -63,7 +68,7 @@ void TemplateLine::printLastValue(float value) {
 
 void printTemplateLine(Console& console, NumberTemplate text, std::initializer_list<float> values) {
   TemplateLine line(console);
-  line.begin(text);
+  line.beginInPlace(text);
   if (values.size() == 0) return;
   const float* last = values.end() - 1;
   for (const float* value = values.begin(); value != last; ++value) line.printValue(*value);

@@ -21,7 +21,10 @@ using NumberTemplate = std::string_view;
 class TemplateLine {
  public:
   explicit TemplateLine(Console& console) : console_(console) {}
+  // Takes a copy of `text`.
   void begin(NumberTemplate text);
+  // Reads `text` where it is: the caller keeps it until the last value.
+  void beginInPlace(NumberTemplate text);
   void printValue(float value);
   void printLastValue(float value);
 
@@ -30,7 +33,8 @@ class TemplateLine {
   void printLiteral(std::size_t from, std::size_t to);
 
   Console& console_;
-  std::string text_;
+  std::string copy_;
+  std::string_view text_;
   std::size_t scan_ = 0;
   std::optional<DigitField> pending_;
   bool fieldSeen_ = false;

@@ -33,10 +33,69 @@ constexpr u64 kTen17 = kPowersOfTen[17];
 // floor(log10(2^binaryPower)) for the binary powers of a Single.
 int floorLog10OfPowerOfTwo(int binaryPower) { return (binaryPower * 78913) >> 18; }
 
-// floor(value x 10^scale), which is below 10^18. Small values are scaled up
-// exactly (below 10^18 x 2^149: 209 bits); large ones have an exponent above
-// -scale, so they are whole numbers of at most 128 bits before the division.
+// An unsigned 128-bit integer, wherever the compiler has one or not.
+struct U128 {
+  u64 high = 0, low = 0;
+};
+
+// a x b exactly.
+constexpr U128 multiplied(u64 a, u64 b) {
+#if defined(__SIZEOF_INT128__)
+  unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+  return {static_cast<u64>(product >> 64), static_cast<u64>(product)};
+#else
+  u64 aLow = a & 0xFFFFFFFF, aHigh = a >> 32, bLow = b & 0xFFFFFFFF, bHigh = b >> 32;
+  u64 lowLow = aLow * bLow, highLow = aHigh * bLow, lowHigh = aLow * bHigh;
+  u64 middle = (lowLow >> 32) + (highLow & 0xFFFFFFFF) + (lowHigh & 0xFFFFFFFF);
+  return {aHigh * bHigh + (highLow >> 32) + (lowHigh >> 32) + (middle >> 32),
+          (middle << 32) | (lowLow & 0xFFFFFFFF)};
+#endif
+}
+
+// value x factor, when it fits in 128 bits.
+constexpr U128 multiplied(U128 value, u64 factor) {
+  U128 product = multiplied(value.low, factor);
+  product.high += value.high * factor;
+  return product;
+}
+
+// The powers of five up to the largest whose product with any Single's
+// significand (below 2^24) still fits in 128 bits: 5^44 < 2^103.
+constexpr int kMostFivePower = 44;
+constexpr std::array<U128, kMostFivePower + 1> kPowersOfFive = [] {
+  std::array<U128, kMostFivePower + 1> powers{};
+  U128 power{0, 1};
+  for (U128& entry : powers) {
+    entry = power;
+    power = multiplied(power, 5);
+  }
+  return powers;
+}();
+// The bit budget: 5^44 x (2^24 - 1) fits in 128 bits, 5^45 x (2^24 - 1)
+// would not.
+static_assert(kPowersOfFive[kMostFivePower].high < (u64{1} << (64 - 24)));
+static_assert(multiplied(kPowersOfFive[kMostFivePower], 5).high >= (u64{1} << (64 - 24)));
+
+// floor(value x 10^scale) for a scale of 0 to kMostFivePower: the
+// significand times 5^scale, exact in 128 bits, times 2^(exponent + scale).
+// The result is below 10^18, so a left shift moves bits of the low half
+// only, and a right shift is by less than 128 (the result is not zero).
+u64 scaledDownIn128Bits(BinaryValue v, int scale) {
+  U128 product = multiplied(kPowersOfFive[scale], v.significand);
+  int shift = v.exponent + scale;
+  if (shift >= 0) return product.low << shift;
+  int right = -shift;
+  if (right >= 64) return product.high >> (right - 64);
+  return (product.low >> right) | (product.high << (64 - right));
+}
+
+// floor(value x 10^scale), which is below 10^18. With a scale of 0 to 44
+// (values from about 10^-27 up to 10^17) the product fits in 128 bits.
+// Other small values are scaled up exactly (below 10^18 x 2^149: 209 bits);
+// large ones have an exponent above -scale, so they are whole numbers of at
+// most 128 bits before the division.
 u64 scaledDown(BinaryValue v, int scale) {
+  if (scale >= 0 && scale <= kMostFivePower) return scaledDownIn128Bits(v, scale);
   WideInteger value(v.significand);
   if (scale >= 0) {
     value.multiplyByPowerOfTen(scale);
@@ -89,12 +148,12 @@ void writeEightDigits(char* out, std::uint32_t value) {
 
 // The 16 digits of `value` (10^15 to 10^16 - 1), trailing zeros dropped.
 void assignDigits(DigitString& digits, u64 value) {
-  char text[16];
+  char text[DigitString::kCapacity];
   writeEightDigits(text, static_cast<std::uint32_t>(value / 100'000'000));
   writeEightDigits(text + 8, static_cast<std::uint32_t>(value % 100'000'000));
-  int count = 16;
+  std::size_t count = DigitString::kCapacity;
   while (text[count - 1] == '0') --count;
-  digits.assign(std::string_view(text, count));
+  digits.assignWhole(text, count);
 }
 
 }  // namespace

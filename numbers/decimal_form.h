@@ -23,6 +23,11 @@ class DigitString {
     text_.fill(0);
     text.copy(text_.data(), size_);
   }
+  // The first `size` of the kCapacity characters at `text`.
+  void assignWhole(const char (&text)[kCapacity], std::size_t size) {
+    for (std::size_t i = 0; i < kCapacity; ++i) text_[i] = i < size ? text[i] : 0;
+    size_ = size;
+  }
   std::string_view view() const { return {text_.data(), size_}; }
   std::size_t size() const { return size_; }
   char& operator[](std::size_t i) { return text_[i]; }

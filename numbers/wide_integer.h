@@ -8,7 +8,9 @@
 //   the division by 10^-e. The smallest e that gets there is -45 less the
 //   significand's digits: -63 for the 18 digits that decimal input keeps,
 //   319 bits; -64 for the 19 digits the function allows, 323 bits.
-// - decimalForm (decimal_form.cpp): a Single's significand times the power
+// - decimalForm (decimal_form.cpp), for the values whose power of ten lies
+//   outside the 128-bit product's 0 to 44 (below about 10^-27, or above
+//   10^17): a Single's significand times the power
 //   of ten that brings the value just below 10^18, before the division by
 //   its power of two (2^149 at most): below 10^18 x 2^149, 209 bits (207 is
 //   the most over every finite Single); or a whole number below 2^128

@@ -129,5 +129,34 @@ TEST(TerminalModes, RestoreForEachTerminalsAnswers) {
   }
 }
 
+// A crash writes at most kMostCrashBytes on every system: a last picture
+// that would make them longer is left as it stands, and the crash writes
+// what it writes before the first picture.
+TEST(TerminalModes, CrashRestoreKeepsWithinItsMostBytes) {
+  TerminalModes modes(sequence::Dialect::xterm);
+  for (const std::string& reply : kAlacrittyAnswers) modes.replies().take(reply);
+  const std::string beforeAnyPicture = modes.crashRestore();
+  const std::size_t around = modes.restore("P", 3, 4).size() - 1;  // the bytes beside the picture
+  const std::size_t most = TerminalModes::kMostCrashBytes;
+  struct Case {
+    const char* what;
+    std::size_t pictureSize;
+    bool withThePicture;
+  };
+  const Case cases[] = {
+      {"a small picture", 1, true},
+      {"a picture that makes exactly the most", most - around, true},
+      {"a picture one byte longer", most - around + 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LastPicture last{{3, 4}, std::string(c.pictureSize, 'P'), true};
+    const std::string crash = modes.crashRestore(last);
+    EXPECT_LE(crash.size(), most);
+    EXPECT_TRUE(crash == (c.withThePicture ? modes.restore(last) : beforeAnyPicture))
+        << crash.size() << " bytes";
+  }
+}
+
 }  // namespace
 }  // namespace torvex

@@ -9,10 +9,12 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/protocol/terminal_modes.h"
+
 namespace torvex::crash_restore {
 
 // The most bytes a crash writes to the display.
-inline constexpr std::size_t kMostBytes = 8192;
+inline constexpr std::size_t kMostBytes = TerminalModes::kMostCrashBytes;
 
 // The bytes for the display on `displayFd` (-1: none); at most kMostBytes.
 // May be called again while armed.

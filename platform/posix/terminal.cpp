@@ -67,11 +67,8 @@ bool ourGroupHas(int fd) {
 
 bool Terminal::inForeground() const { return ourGroupHas(keyboardFd_) && ourGroupHas(displayFd_); }
 
-// A picture too long for the crash's bytes is left as it stands.
 void Terminal::prepareCrashRestore() {
-  std::string bytes = modes_.crashRestore(crashPicture_);
-  if (bytes.size() > crash_restore::kMostBytes) bytes = modes_.crashRestore();
-  crash_restore::prepareDisplay(displayFd_, bytes);
+  crash_restore::prepareDisplay(displayFd_, modes_.crashRestore(crashPicture_));
 }
 
 void Terminal::prepareCrashRestore(LastPicture last) {

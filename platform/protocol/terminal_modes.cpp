@@ -30,7 +30,10 @@ std::string TerminalModes::restore(std::string_view before, int row, int column,
 // Before the first picture the cursor is saved around the reset of the
 // scroll region, which homes it.
 std::string TerminalModes::crashRestore(const LastPicture& last) const {
-  if (!last.before.empty()) return restore(last);
+  if (!last.before.empty()) {
+    std::string bytes = restore(last);
+    if (bytes.size() <= kMostCrashBytes) return bytes;
+  }
   std::string bytes(sequence::kSaveCursor);
   bytes += sequence::kWholeScreenScrolls;
   bytes += sequence::kRestoreCursor;

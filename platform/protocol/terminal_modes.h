@@ -4,6 +4,7 @@
 // window in which those replies are awaited.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -48,8 +49,13 @@ class TerminalModes {
   std::string restore(const LastPicture& last) const {
     return restore(last.before, last.cursor.row, last.cursor.column, last.cursorColourSet);
   }
-  // What a crash writes: the same; before the first picture, the resets
-  // with the scroll region whole again, the cursor where it is.
+  // The most bytes a crash writes, on every system: each room holds them
+  // in a buffer of this size, prepared while the run is sound.
+  static constexpr std::size_t kMostCrashBytes = 8192;
+  // What a crash writes: the same; before the first picture, and when the
+  // picture would make them longer than kMostCrashBytes, the resets with
+  // the scroll region whole again, the cursor where it is (the picture is
+  // left as it stands).
   std::string crashRestore(const LastPicture& last = {}) const;
 
   // The queries went out at `nowMs`.

@@ -27,7 +27,7 @@ std::deque<Key> breakKeys;
 volatile LONG armed = 0;
 ConsoleModes* restoreModes = nullptr;
 HANDLE restoreDisplay = nullptr;
-char restoreBytes[255];
+char restoreBytes[TerminalModes::kMostCrashBytes];
 DWORD restoreLength = 0;
 
 void putBack() {

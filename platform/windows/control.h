@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "console/keyboard.h"
+#include "platform/protocol/terminal_modes.h"
 #include "platform/windows/console_modes.h"
 
 namespace torvex::control {
@@ -44,8 +45,9 @@ void noteResize();
 bool takeResize();
 
 // What a crash and an ending the run did not answer put back: the console's
-// modes, then `bytes` on the display (at most 255 of them). Prepared while
-// the run is sound; may be called again.
+// modes, then `bytes` on the display (at most TerminalModes::kMostCrashBytes,
+// which the protocol's crash bytes never pass). Prepared while the run is
+// sound; may be called again.
 void prepareRestore(ConsoleModes* modes, HANDLE display, std::string_view bytes);
 // What a crash puts back, put back now (memory ran out, say); allocates
 // nothing. Disarms.

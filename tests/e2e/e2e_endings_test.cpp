@@ -86,16 +86,46 @@ INSTANTIATE_TEST_SUITE_P(Endings, Signals,
                            return signalName(info.param);
                          });
 
+// Whether `holds` comes true within `timeout` with the terminal left
+// unread, looked at every millisecond.
+bool comesTrueUnread(const std::function<bool()>& holds, Millis timeout = kWait) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!holds()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+// torvex waits in the kernel while `holds`, at two looks a millisecond
+// apart: a child that bytes have just woken is running by the second.
+bool asleepWhile(PtySession& s, const std::function<bool()>& holds) {
+  for (int look = 0; look < 2; ++look) {
+    if (look > 0) std::this_thread::sleep_for(1ms);
+    if (!s.childAsleep() || !holds()) return false;
+  }
+  return true;
+}
+
+// torvex is stuck writing: asleep while the terminal takes no more output.
+bool stuckWriting(PtySession& s) {
+  return asleepWhile(s, [&] { return !s.takesOutput(); });
+}
+
 // Nobody reads the terminal while passes are typed: each results page that
 // torvex draws while it waits at the repeat question adds to the output until
-// the terminal's buffer is full and torvex is stuck writing, which shows as
-// typed keys it no longer reads.
+// the terminal's queue is full and torvex is stuck writing. After each
+// answer it has either read what was typed and waits for more, or is stuck.
 bool blockOnOutput(PtySession& s) {
   for (int i = 0; i < 200; ++i) {
     s.send(i % 2 == 0 ? "14.2\r3\r1\r\r100\r" : "y\r");
-    for (int wait = 0; wait < 20 && s.unreadInput() > 0; ++wait) usleep(5000);
-    if (s.unreadInput() > 0) return true;
-    usleep(5000);  // time to draw before the next key wait
+    bool stuck = false;
+    bool settled = comesTrueUnread([&] {
+      stuck = stuckWriting(s);
+      return stuck || asleepWhile(s, [&] { return s.unreadInput() == 0; });
+    });
+    if (stuck) return true;
+    if (!settled) return false;
   }
   return false;
 }
@@ -459,14 +489,23 @@ TEST(BlockedOutput, CtrlCOnATerminalThatTakesNothing) {
   s.send("14");
   ASSERT_TRUE(waitForPrompt(s, std::string(kFrequencyPrompt) + "14"));
   // Each change of size draws the whole picture again; the terminal reads
-  // none of it.
-  for (int i = 1; i <= 400; ++i) {  // ending at 80 columns
+  // none of it. After each torvex has drawn and waits for a key, or is
+  // stuck writing.
+  bool stuck = false;
+  for (int i = 1; i <= 400 && !stuck; ++i) {
     s.resize(25, 80 + i % 2);
-    std::this_thread::sleep_for(2ms);
+    ASSERT_TRUE(comesTrueUnread([&] {
+      stuck = stuckWriting(s);
+      return stuck || asleepWhile(s, [&] { return s.takesOutput(); });
+    }));
   }
-  std::this_thread::sleep_for(1500ms);
+  ASSERT_TRUE(stuck) << "the terminal took every picture";
+  // Ending at 80 columns, the same picture once more.
+  if (s.screen().columns() != 80) s.resize(25, 80);
+  // The key waits unread while torvex is stuck; it reads it for a break once
+  // the picture has waited for a second.
   s.send("\x03");
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(comesTrueUnread([&] { return s.unreadInput() == 0; })) << "the break key never read";
   ASSERT_TRUE(s.waitForText(25, kHitAnyKey)) << joined(s.picture());
   EXPECT_EQ(s.row(24), padded(std::string(kFrequencyPrompt) + "14*Break*"));
   EXPECT_EQ(s.row(22), padded(""));

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
@@ -309,6 +310,11 @@ void PtySession::closeMaster() {
 // In canonical mode only whole lines count, and a reply has no line end:
 // the count is taken without it.
 int PtySession::unreadInput() const {
+  // Typed bytes reach the line discipline from the terminal's queue a moment
+  // after the write; a poll for input on the slave brings them there now,
+  // so that none is missed.
+  pollfd p{slave_, POLLIN, 0};
+  poll(&p, 1, 0);
   termios now{};
   const bool canonical = tcgetattr(slave_, &now) == 0 && (now.c_lflag & ICANON);
   if (canonical) {
@@ -320,6 +326,25 @@ int PtySession::unreadInput() const {
   ioctl(slave_, FIONREAD, &n);
   if (canonical) tcsetattr(slave_, TCSANOW, &now);
   return n;
+}
+
+bool PtySession::childAsleep() const {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid_));
+  FILE* file = std::fopen(path, "r");
+  if (!file) return false;
+  char text[512];
+  std::size_t n = std::fread(text, 1, sizeof text - 1, file);
+  std::fclose(file);
+  text[n] = 0;
+  // "PID (name) STATE ...": the name may hold blanks and parentheses.
+  const char* close = std::strrchr(text, ')');
+  return close && close[1] == ' ' && close[2] == 'S';
+}
+
+bool PtySession::takesOutput() const {
+  pollfd p{slave_, POLLOUT, 0};
+  return poll(&p, 1, 0) > 0 && (p.revents & POLLOUT);
 }
 
 long PtySession::peakMemoryKiB() const { return testing::peakMemoryKiB(pid_); }

@@ -110,6 +110,13 @@ class PtySession {
   void sendLateAnswers();
   // Typed bytes that the child has not read yet, whole lines or not.
   int unreadInput() const;
+  // Whether the child waits in the kernel (/proc/PID/stat's state S: for
+  // input, for output the terminal does not take, for a time) rather than
+  // running or waiting to run.
+  bool childAsleep() const;
+  // Whether the terminal's queue takes more of the child's output now: a
+  // terminal nobody reads fills it, and a write to it then blocks.
+  bool takesOutput() const;
   // The child's peak resident memory so far (VmHWM), in KiB; -1 if unknown.
   long peakMemoryKiB() const;
 
