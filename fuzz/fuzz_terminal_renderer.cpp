@@ -1,6 +1,6 @@
 // Screen changes driven by the input, presented now and then, with a resize
 // among them, and from some point on a terminal without back-colour erase,
-// or without it for scrolls alone. After every present the small terminal
+// or without it for scrolls alone, or one that takes no SU. After every present the small terminal
 // that played the renderer's bytes must show the screen cell for cell, and
 // blanks beyond it, with the cursor where the screen has it; no byte the
 // renderer sends may be one it must not send.
@@ -121,7 +121,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         renderer.resize(rows, columns);
         break;
       }
-      case 11:  // GNU screen or kitty found
+      case 11:  // GNU screen or kitty found, or a terminal that takes no SU
+        if (in.next(3) == 2) {
+          player.terminal.refusesScrollUp = true;
+          renderer.takeScrollUp(false);
+          break;
+        }
         if (!player.terminal.backColourErase || !player.terminal.scrollsInBackColour) break;
         if (in.next(2)) {
           player.terminal.backColourErase = false;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace torvex {
@@ -81,6 +83,39 @@ TEST(TerminalReplies, WhatEachTerminalsAnswersTells) {
     EXPECT_EQ(replies.reset(sequence::kAutowrapOff), sequence::kAutowrapOff.reset) << a.terminal;
     EXPECT_EQ(replies.allAnswered(), !a.replies.empty() && a.replies.back()[2] == '?')
         << a.terminal;
+  }
+}
+
+// SU only for the terminals the secondary device attributes name as taking
+// it; every other (st answers only the primary ones, the Linux console
+// names itself a VT102) may take none.
+TEST(TerminalReplies, ScrollUpOnlyForTerminalsKnownToTakeIt) {
+  const std::vector<std::string> takeIt = {"xterm", "rxvt-unicode", "GNU screen", "kitty",
+                                           "alacritty", "mlterm", "tmux", "libvterm",
+                                           "screen's number among others"};
+  for (const Answers& a : kAnswers) {
+    TerminalReplies replies;
+    for (const std::string& reply : a.replies) replies.take(reply);
+    bool known = std::find(takeIt.begin(), takeIt.end(), a.terminal) != takeIt.end() ||
+                 std::string_view(a.terminal).starts_with("rxvt-unicode");
+    EXPECT_EQ(replies.takesScrollUp(), known) << a.terminal;
+  }
+  struct Case {
+    std::string reply;
+    bool takesScrollUp;
+  };
+  const Case cases[] = {
+      {"\x1b[?6c", false},             // the Linux console
+      {"\x1b[>65;7600;1c", true},     // VTE
+      {"\x1b[>77;30505;0c", true},    // mintty
+      {"\x1b[>2;10;0c", false},       // a VT240
+      {"\x1b[>61;20;0c", false},      // a VT510, not known here
+      {"\x1b[>c", false},
+  };
+  for (const Case& c : cases) {
+    TerminalReplies replies;
+    replies.take(c.reply);
+    EXPECT_EQ(replies.takesScrollUp(), c.takesScrollUp) << c.reply.substr(1);
   }
 }
 

@@ -21,7 +21,10 @@
 //              CSI 2 J          erase the whole screen
 //   EL         CSI K            erase from the cursor to the end of the line
 //              CSI 2 K          erase the whole line
-//   SU         CSI n S          the scroll region moves up n rows
+//   SU         CSI n S          the scroll region moves up n rows (not on the
+//                               Linux console, nor in Eterm)
+//   DL         CSI n M          n rows deleted at the cursor's, those below it
+//                               in the scroll region moving up
 //   DECSTBM    CSI t ; b r      scroll region rows t to b; the cursor goes home
 //              CSI r            scroll region the whole screen
 //   DECAWM     CSI ? 7 l / h    autowrap off / on
@@ -150,6 +153,7 @@ std::string cursorDown(int rows);
 std::string cursorForward(int columns);
 std::string cursorBack(int columns);
 std::string scrollUp(int rows);
+std::string deleteLines(int rows);
 // CUP in full; cursorToRow gives the short form for column 1.
 std::string cursorPosition(int row, int column);
 std::string cursorToRow(int row);

@@ -220,7 +220,9 @@ void TerminalRenderer::scrollBand(int top, int bottom, int count) {
     return;
   }
   setScrollRegion(top, bottom);
-  if (cursorRow_ == bottom && count <= kMostIndexScrolls && takesIndex()) {
+  if (!takesScrollUp()) {
+    scrollByLines(top, bottom, count);
+  } else if (cursorRow_ == bottom && count <= kMostIndexScrolls && takesIndex()) {
     for (int i = 0; i < count; ++i) emit(sequence::kIndex);
   } else {
     emit(sequence::scrollUp(count));
@@ -233,6 +235,23 @@ void TerminalRenderer::scrollBand(int top, int bottom, int count) {
   auto edges = edgePainted_.begin();
   std::copy(edges + top - 1 + count, edges + bottom, edges + top - 1);
   std::fill(edges + bottom - count, edges + bottom, scrolledIn() == ' ');
+}
+
+// Without SU, in the fewer bytes of the two: IND from the region's bottom
+// row, once a row, or DL from its top row (the margins are set), which may
+// leave the cursor in another column (xterm puts it in the first). A line
+// feed is not used: the terminal driver may make CR LF of it.
+void TerminalRenderer::scrollByLines(int top, int bottom, int count) {
+  std::size_t indexing = rowPath(bottom).size() + static_cast<std::size_t>(count) * sequence::kIndex.size();
+  std::string deleting = sequence::deleteLines(count);
+  if (indexing <= rowPath(top).size() + deleting.size()) {
+    moveToRow(bottom);
+    for (int i = 0; i < count; ++i) emit(sequence::kIndex);
+  } else {
+    moveToRow(top);
+    emit(deleting);
+    cursorColumn_ = 0;
+  }
 }
 
 // The last blank of a present is worth erasing only when the band's cells
@@ -358,6 +377,32 @@ void TerminalRenderer::writeCell(int row, int column, std::uint8_t code) {
 
 void TerminalRenderer::moveTo(int row, int column) {
   if (cursorRow_ == row && cursorColumn_ == column) return;
+  emit(path(row, column));
+  cursorRow_ = row;
+  cursorColumn_ = column;
+}
+
+// The shortest way to the row, in whatever column: a vertical move keeps
+// the cursor's column, CUP puts it in the first.
+void TerminalRenderer::moveToRow(int row) {
+  std::string bytes = rowPath(row);
+  if (bytes.empty()) return;
+  if (bytes.back() == 'H') cursorColumn_ = 1;
+  emit(bytes);
+  cursorRow_ = row;
+}
+
+std::string TerminalRenderer::rowPath(int row) const {
+  if (cursorRow_ == row) return {};
+  std::string position = cursorPosition(row, 1);
+  if (cursorRow_ == 0 || !verticalMoveReaches(row)) return position;
+  std::string vertical =
+      row < cursorRow_ ? sequence::cursorUp(cursorRow_ - row) : sequence::cursorDown(row - cursorRow_);
+  return position.size() < vertical.size() ? position : vertical;
+}
+
+// The bytes that move the cursor to the cell the shortest way.
+std::string TerminalRenderer::path(int row, int column) const {
   std::string best = cursorPosition(row, column);
   if (cursorRow_ != 0 && verticalMoveReaches(row)) {
     std::string path;
@@ -369,9 +414,7 @@ void TerminalRenderer::moveTo(int row, int column) {
       best = shorter(best, std::string(sequence::kNextLine) + horizontalMove(row, 1, column));
     }
   }
-  emit(best);
-  cursorRow_ = row;
-  cursorColumn_ = column;
+  return best;
 }
 
 // CUD from a row above the bottom margin stops at that margin, CUU from a

@@ -45,6 +45,12 @@ class TerminalRenderer {
   // does not take are not set, and on the Windows console only the
   // sequences Microsoft documents for it are sent (no IND, no NEL).
   void useDialect(sequence::Dialect dialect) { dialect_ = dialect; }
+  // Whether the display takes SU, the scroll by a count of rows (the
+  // Windows console, and the terminals whose replies name them, do). Until
+  // told, scrolls are made as every VT102-family terminal takes them: IND
+  // at the region's bottom or DL at its top. The Linux console never takes
+  // SU, whatever this says.
+  void takeScrollUp(bool takes) { scrollUpTaken_ = takes; }
   // The cursor colour is not set until releaseCursorColour(): the terminal
   // has been asked which colour it has, and may answer with the one sent
   // behind the question.
@@ -81,6 +87,7 @@ class TerminalRenderer {
   void startOver();
   void replayBandChanges(const Screen& screen);
   void scrollBand(int top, int bottom, int count);
+  void scrollByLines(int top, int bottom, int count);
   bool erasingPays(const Screen& screen, int top, int bottom);
   void blankBand(int top, int bottom);
   void edgesErased(int top, int bottom);
@@ -91,10 +98,14 @@ class TerminalRenderer {
   int blankTail(const Screen& screen, int row);
   void writeCell(int row, int column, std::uint8_t code);
   void moveTo(int row, int column);
+  std::string path(int row, int column) const;
+  void moveToRow(int row);
+  std::string rowPath(int row) const;
   bool verticalMoveReaches(int row) const;
   bool nextLineStaysInPlace() const;
   // Whether IND and NEL may be sent: the Windows console documents neither.
   bool takesIndex() const { return dialect_ != sequence::Dialect::windowsConsole; }
+  bool takesScrollUp() const { return scrollUpTaken_ && dialect_ != sequence::Dialect::linuxConsole; }
   std::string horizontalMove(int row, int from, int to) const;
   std::string rewrite(int row, int from, int to) const;
   void placeCursor(const Screen& screen);
@@ -127,6 +138,7 @@ class TerminalRenderer {
   bool cursorColourHeld_ = false;
   bool cursorColourSet_ = false;
   sequence::Dialect dialect_ = sequence::Dialect::xterm;
+  bool scrollUpTaken_ = true;
 };
 
 }  // namespace torvex

@@ -1,6 +1,7 @@
 #include "platform/protocol/terminal_replies.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace torvex {
 
@@ -13,6 +14,13 @@ constexpr int kRxvtUnicodeType = 85;
 // kitty's secondary device attributes: type 1 and the version 4000 (its
 // release follows as the third number).
 constexpr std::string_view kKittyAttributes = "1;4000;";
+
+// The terminal types of the secondary device attributes whose terminals
+// take SU: 0 and 1 (alacritty, xterm.js, Windows Terminal, iTerm2, libvterm;
+// VTE before 0.54, konsole, kitty, foot, Terminal.app), 24 mlterm, 41 xterm,
+// 65 VTE, 77 mintty, and GNU screen, tmux and rxvt-unicode. Eterm, st and
+// the Linux console name none of these.
+constexpr int kScrollUpTypes[] = {0, 1, 24, 41, 65, 77, kGnuScreenType, 84, kRxvtUnicodeType};
 
 // The introducers of the replies torvex asks for: the primary and the
 // secondary device attributes, DECRQSS's valid answer, OSC 12's colour.
@@ -78,6 +86,8 @@ bool TerminalReplies::take(std::string_view reply) {
     bool screen = leadingNumber(attributes) == kGnuScreenType;
     bool kitty = startsWith(attributes, kKittyAttributes);
     rxvtUnicode_ = rxvtUnicode_ || leadingNumber(attributes) == kRxvtUnicodeType;
+    if (std::optional<int> type = leadingNumber(attributes))
+      scrollUp_ = scrollUp_ || std::ranges::find(kScrollUpTypes, *type) != std::end(kScrollUpTypes);
     bool found = (screen && !gnuScreen_) || (kitty && !kitty_);
     gnuScreen_ = gnuScreen_ || screen;
     kitty_ = kitty_ || kitty;
