@@ -8,7 +8,8 @@
 // DECAWM, the wrap delayed at the last column (DISABLE_NEWLINE_AUTO_RETURN),
 // and a character written over a pending wrap is a fault (the renderer never
 // relies on the wrap). With `refusesScrollUp` it takes no SU, as the Linux
-// console and Eterm take none; DL outside the scroll region is a fault
+// console and Eterm take none (the console's cursor size, CSI ? n c, is
+// taken too); DL outside the scroll region is a fault
 // (VT102 ignores it there). The attributes are the text's (SGR 0;37;40) or the
 // terminal's own (SGR 0); DECSC and DECRC save and restore the cursor.
 #pragma once
@@ -63,6 +64,7 @@ class VtScreen {
   bool ownColours = true;  // the attributes: SGR 0, or 0;37;40
   std::string cursorColour;
   int shape = 0;
+  int consoleCursorSize = 0;  // the Linux console's CSI ? n c
   int bells = 0;
 
  private:
@@ -145,6 +147,7 @@ class VtScreen {
     if (text == "?25" && (final == 'l' || final == 'h')) return cursorVisible = final == 'h', true;
     if (text == "?1" && (final == 'l' || final == 'h')) return keypadTransmit = final == 'h', true;
     if (!text.empty() && text.back() == ' ' && final == 'q') return shape = text[0] - '0', true;
+    if (text.size() == 2 && text[0] == '?' && final == 'c') return consoleCursorSize = text[1] - '0', true;
     if (final == 'm') {
       if (text != "0;37;40" && text != "0" && !text.empty()) return false;
       ownColours = text != "0;37;40";

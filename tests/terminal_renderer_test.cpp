@@ -365,6 +365,21 @@ TEST(TerminalRendererTest, ABellFloodSoundsOnce) {
   EXPECT_EQ(r.present(), "\a");
 }
 
+// The Linux console takes no DECSCUSR: its own cursor-size sequence shows the
+// shapes, an underline and the cell's lower half for insert.
+TEST(TerminalRendererTest, LinuxConsoleShapesTheCursorByItsSize) {
+  Rendered r;
+  r.renderer.useDialect(sequence::Dialect::linuxConsole);
+  r.renderer.redrawAll(r.screen);
+  r.out.text.clear();
+  r.showCursorAt(1, 1);
+  EXPECT_EQ(r.present(), "\x1b[H\x1b[?2c\x1b[?25h");
+  r.screen.setCursorShape(CursorShape::insert);
+  EXPECT_EQ(r.present(), "\x1b[?4c");
+  r.screen.setCursorShape(CursorShape::normal);
+  EXPECT_EQ(r.present(), "\x1b[?2c");
+}
+
 TEST(TerminalRendererTest, CursorVisibilityAndShapeOnlyWhenChanged) {
   Rendered r;
   r.showCursorAt(1, 1);

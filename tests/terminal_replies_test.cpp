@@ -164,5 +164,17 @@ TEST(TerminalModes, RestoreForEachTerminalsAnswers) {
   }
 }
 
+// The Linux console gets its cursor's default size back, never DECSCUSR, at
+// an ending and at a crash, before the first picture and after it.
+TEST(TerminalModes, LinuxConsoleGetsItsCursorSizeBack) {
+  TerminalModes modes(sequence::Dialect::linuxConsole);
+  EXPECT_EQ(modes.restore("P", 3, 4), "\x1b[rP\x1b[3;4H\x1b[?7h\x1b[?0c\x1b[?25h");
+  EXPECT_EQ(modes.crashRestore(), "\x1b" "7\x1b[r\x1b" "8\x1b[?7h\x1b[?0c\x1b[?25h\x1b[0m");
+  LastPicture last{{2, 1}, "P", false};
+  EXPECT_EQ(modes.crashRestore(last), "\x1b[rP\x1b[2;1H\x1b[?7h\x1b[?0c\x1b[?25h");
+  TerminalModes xterm(sequence::Dialect::xterm);
+  EXPECT_EQ(xterm.restore("P", 3, 4).find("\x1b[?0c"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace torvex

@@ -477,7 +477,10 @@ void TerminalRenderer::placeCursor(const Screen& screen) {
   moveTo(shown.row, shown.column);
   State block = screen.cursorShape() == CursorShape::insert ? State::on : State::off;
   if (blockCursor_ != block) {
-    emit(block == State::on ? sequence::kCursorBlock : sequence::kCursorUnderline);
+    if (dialect_ == sequence::Dialect::linuxConsole)
+      emit(block == State::on ? sequence::kConsoleCursorHalfBlock : sequence::kConsoleCursorUnderline);
+    else
+      emit(block == State::on ? sequence::kCursorBlock : sequence::kCursorUnderline);
     blockCursor_ = block;
   }
   if (cursorVisible_ != State::on) {
