@@ -11,6 +11,7 @@
 #include "console/byte_sink.h"
 #include "console/screen.h"
 #include "platform/protocol/escape_sequences.h"
+#include "platform/protocol/shown_part.h"
 
 namespace torvex {
 
@@ -30,6 +31,10 @@ class TerminalRenderer {
   // Where the screen's cursor is shown on this terminal: column 81 is shown
   // in column 80, and the position is kept inside the terminal.
   CursorPosition shownCursor(const Screen& screen) const;
+  CursorPosition shownCursor(const Screen& screen, ShownPart part) const;
+  // The part of the screen the terminal shows once the key row is gone (at
+  // an ending).
+  ShownPart partWithoutKeyRow(const Screen& screen) const;
 
   // The terminal fills erased and scrolled-in cells with its own default
   // colours, not the current background (GNU screen): from now on blank
@@ -83,6 +88,8 @@ class TerminalRenderer {
   ShownCell erased() const { return paintsBlanks_ ? kUnpainted : ShownCell{' '}; }
   ShownCell scrolledIn() const { return paintsScrolledRows_ ? kUnpainted : erased(); }
   bool shownAsDrawn(int row, int from, int to) const;
+  // The screen's code in the terminal's cell (row, column).
+  std::uint8_t shownCode(const Screen& screen, int row, int column) const;
   bool shownBlank(int top, int bottom);
   void startOver();
   void replayBandChanges(const Screen& screen);
@@ -126,7 +133,7 @@ class TerminalRenderer {
   int cursorColumn_ = 0;
   int scrollTop_ = 0;     // the scroll region set on the terminal; 0 while unknown
   int scrollBottom_ = 0;
-  int rowsAbove_ = 0;     // screen rows above the terminal's first row
+  ShownPart part_;        // the part of the screen the terminal shows
   State cursorVisible_ = State::unknown;
   State blockCursor_ = State::unknown;  // on: the insert shape; off: the normal one
   // Rows 1..shownRows_ whose cells past column kColumns, on a terminal wider
