@@ -34,7 +34,8 @@ constexpr const char* kColourReset = "\x1b]112\x1b\\";
 // What the terminals answer to the queries (xterm 379, st 0.9, rxvt-unicode
 // 9.30, GNU screen 4.9, kitty 0.26, alacritty 0.11, mlterm 3.9, tmux 3.3,
 // libvterm), and what is given back for it: the cursor colour by its reset
-// wherever the terminal takes one, whatever colour it answered.
+// wherever the terminal takes one, whatever colour it answered; the shape
+// the terminal reported, rxvt-unicode's steady block, or DECSCUSR 0.
 const Answers kAnswers[] = {
     {"xterm",
      {"\x1bP1$r2 q\x1b\\", "\x1b]12;rgb:0000/0000/0000\x1b\\", "\x1b[>41;379;0c",
@@ -42,9 +43,9 @@ const Answers kAnswers[] = {
      false, "\x1b[2 q", kColourReset, false, true},
     {"st", {"\x1b]12;rgb:cccc/cccc/cccc\a", "\x1b[?6c"}, false, "\x1b[0 q", kColourReset, false,
      true},
-    {"rxvt-unicode", kRxvtUnicodeAnswers, false, "\x1b[0 q", ""},
+    {"rxvt-unicode", kRxvtUnicodeAnswers, false, "\x1b[2 q", ""},
     {"rxvt-unicode telling its colour",
-     {"\x1b]12;rgb:ffff/0000/0000\a", "\x1b[>85;95;0c", "\x1b[?1;2c"}, false, "\x1b[0 q",
+     {"\x1b]12;rgb:ffff/0000/0000\a", "\x1b[>85;95;0c", "\x1b[?1;2c"}, false, "\x1b[2 q",
      "\x1b]12;rgb:ffff/0000/0000\a", false, true},
     {"GNU screen", {"\x1b[>83;40900;0c", "\x1b[?1;2c"}, true, "\x1b[0 q", kColourReset},
     {"kitty",
@@ -148,8 +149,8 @@ const Restore kRestores[] = {
      "\x1b[rP\x1b[3;4H\x1b[?7h\x1b[?1l\x1b>\x1b[0 q\x1b]112\x1b\\\x1b[?25h",
      "\x1b" "7\x1b[r\x1b" "8\x1b[?7h\x1b[?1l\x1b>\x1b[0 q\x1b]112\x1b\\\x1b[?25h\x1b[0m"},
     {"rxvt-unicode", &kRxvtUnicodeAnswers,
-     "\x1b[rP\x1b[3;4H\x1b[?7h\x1b[?1l\x1b>\x1b[0 q\x1b[?25h",
-     "\x1b" "7\x1b[r\x1b" "8\x1b[?7h\x1b[?1l\x1b>\x1b[0 q\x1b[?25h\x1b[0m"},
+     "\x1b[rP\x1b[3;4H\x1b[?7h\x1b[?1l\x1b>\x1b[2 q\x1b[?25h",
+     "\x1b" "7\x1b[r\x1b" "8\x1b[?7h\x1b[?1l\x1b>\x1b[2 q\x1b[?25h\x1b[0m"},
     {"mlterm", &kMltermAnswers,
      "\x1b[rP\x1b[3;4H\x1b[?7h\x1b[?1l\x1b>\x1b[2 q\x1b]112\x1b\\\x1b[?25h",
      "\x1b" "7\x1b[r\x1b" "8\x1b[?7h\x1b[?1l\x1b>\x1b[2 q\x1b]112\x1b\\\x1b[?25h\x1b[0m"},

@@ -28,6 +28,8 @@ constexpr std::string_view kPrimaryAttributes = "\x1b[?";
 constexpr std::string_view kSecondaryAttributes = "\x1b[>";
 constexpr std::string_view kSettingAnswer = "\x1bP1$r";
 constexpr std::string_view kCursorColourAnswer = "\x1b]12;";
+// rxvt-unicode's cursor unless configured otherwise: a steady block.
+constexpr int kRxvtUnicodeCursorStyle = 2;
 // The most digits of a number taken from a reply.
 constexpr std::size_t kMostDigits = 4;
 // The largest cursor style (DECSCUSR's parameter) given back.
@@ -108,6 +110,10 @@ bool TerminalReplies::take(std::string_view reply) {
 std::string TerminalReplies::reset(const sequence::Setting& setting) const {
   if (setting.answer == sequence::Answer::cursorShape && cursorStyle_)
     return sequence::cursorStyle(*cursorStyle_);
+  // rxvt-unicode answers no shape query and takes DECSCUSR 0 as a blinking
+  // block: it gets its own default, the steady block.
+  if (setting.answer == sequence::Answer::cursorShape && rxvtUnicode_)
+    return sequence::cursorStyle(kRxvtUnicodeCursorStyle);
   // rxvt-unicode ignores OSC 112 and, ended by ST, shows its backslash: it
   // gets the colour it reported, or nothing. Every other terminal gets the
   // reset, which gives back its configured colour even where it answered

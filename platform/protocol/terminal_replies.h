@@ -35,7 +35,8 @@ class TerminalReplies {
   // The cursor colour the terminal had is known, or no answer tells it.
   bool cursorColourSettled() const { return allAnswered_ || cursorColour_.has_value(); }
   // What puts `setting` back: the cursor's shape as the terminal said it had
-  // it, the cursor colour's reset where the terminal takes it (the colour it
+  // it (rxvt-unicode, which does not say, its default steady block), the
+  // cursor colour's reset where the terminal takes it (the colour it
   // reported, or nothing, in rxvt-unicode, which ignores the reset), or else
   // the setting's own reset.
   std::string reset(const sequence::Setting& setting) const;
