@@ -412,20 +412,23 @@ std::string TerminalRenderer::rowPath(int row) const {
   if (cursorRow_ == row) return {};
   std::string position = cursorPosition(row, 1);
   if (cursorRow_ == 0 || !verticalMoveReaches(row)) return position;
-  std::string vertical =
-      row < cursorRow_ ? sequence::cursorUp(cursorRow_ - row) : sequence::cursorDown(row - cursorRow_);
+  std::string vertical = verticalMove(row);
   return position.size() < vertical.size() ? position : vertical;
+}
+
+// CUU or CUD from the cursor's row, where it reaches the row.
+std::string TerminalRenderer::verticalMove(int row) const {
+  if (row < cursorRow_) return sequence::cursorUp(cursorRow_ - row);
+  if (row > cursorRow_) return sequence::cursorDown(row - cursorRow_);
+  return {};
 }
 
 // The bytes that move the cursor to the cell the shortest way.
 std::string TerminalRenderer::path(int row, int column) const {
   std::string best = cursorPosition(row, column);
   if (cursorRow_ != 0 && verticalMoveReaches(row)) {
-    std::string path;
-    if (row < cursorRow_) path = sequence::cursorUp(cursorRow_ - row);
-    if (row > cursorRow_) path = sequence::cursorDown(row - cursorRow_);
-    path += horizontalMove(row, cursorColumn_, column);
-    best = shorter(best, path);
+    std::string along = verticalMove(row) + horizontalMove(row, cursorColumn_, column);
+    best = shorter(best, along);
     if (row == cursorRow_ + 1 && nextLineStaysInPlace() && takesIndex()) {
       best = shorter(best, std::string(sequence::kNextLine) + horizontalMove(row, 1, column));
     }

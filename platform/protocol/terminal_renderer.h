@@ -108,6 +108,7 @@ class TerminalRenderer {
   std::string path(int row, int column) const;
   void moveToRow(int row);
   std::string rowPath(int row) const;
+  std::string verticalMove(int row) const;
   bool verticalMoveReaches(int row) const;
   bool nextLineStaysInPlace() const;
   // Whether IND and NEL may be sent: the Windows console documents neither.
