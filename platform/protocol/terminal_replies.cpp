@@ -22,6 +22,10 @@ constexpr std::string_view kKittyAttributes = "1;4000;";
 // the Linux console name none of these.
 constexpr int kScrollUpTypes[] = {0, 1, 24, 41, 65, 77, kGnuScreenType, 84, kRxvtUnicodeType};
 
+bool typeTakesScrollUp(std::optional<int> type) {
+  return type && std::find(std::begin(kScrollUpTypes), std::end(kScrollUpTypes), *type) != std::end(kScrollUpTypes);
+}
+
 // The introducers of the replies torvex asks for: the primary and the
 // secondary device attributes, DECRQSS's valid answer, OSC 12's colour.
 constexpr std::string_view kPrimaryAttributes = "\x1b[?";
@@ -88,8 +92,7 @@ bool TerminalReplies::take(std::string_view reply) {
     bool screen = leadingNumber(attributes) == kGnuScreenType;
     bool kitty = startsWith(attributes, kKittyAttributes);
     rxvtUnicode_ = rxvtUnicode_ || leadingNumber(attributes) == kRxvtUnicodeType;
-    if (std::optional<int> type = leadingNumber(attributes))
-      scrollUp_ = scrollUp_ || std::ranges::find(kScrollUpTypes, *type) != std::end(kScrollUpTypes);
+    scrollUp_ = scrollUp_ || typeTakesScrollUp(leadingNumber(attributes));
     bool found = (screen && !gnuScreen_) || (kitty && !kitty_);
     gnuScreen_ = gnuScreen_ || screen;
     kitty_ = kitty_ || kitty;
