@@ -2,7 +2,8 @@
 // the introduction, the results page with its repeat question, typing a
 // 40-character answer, an edit in the middle of it and Esc on it; the
 // introduction and the page also inside GNU screen, whose blanks are painted,
-// and in kitty, whose scrolled-in rows are; what an ending adds to leave its
+// in kitty, whose scrolled-in rows are, and on the Linux console, which
+// takes no SU; what an ending adds to leave its
 // last picture in the terminal's own colours. The same figures of an
 // ordinary ncurses program are shown beside them.
 #include "terminal_figures.h"
@@ -113,11 +114,12 @@ double introductionAllowance(const std::string& picture) {
 Measured torvexBytes() {
   Measured measured;
   std::map<std::string, std::size_t>& all = measured.bytes;
-  for (const char* terminalKind : {"", " in GNU screen", " in kitty"}) {
+  for (const char* terminalKind : {"", " in GNU screen", " in kitty", " on the Linux console"}) {
     const std::string inTerminal = terminalKind;
     Screen screen;
     StringSink terminal, output;
     TerminalRenderer renderer(terminal);
+    if (inTerminal == " on the Linux console") renderer.useDialect(sequence::Dialect::linuxConsole);
     if (inTerminal == " in GNU screen") renderer.paintBlanks();
     if (inTerminal == " in kitty") renderer.paintScrolledRows();
     Console console(screen, output, Console::Mode::screen);
@@ -239,6 +241,11 @@ void measureTerminalFigures() {
              true, ""});
   addFigure({"terminal bytes: a pass's prompts and answers in kitty",
              double(ours["prompts in kitty"]), "bytes", 0, true, ""});
+  // The Linux console takes no SU: its scrolls are IND or DL.
+  addFigure({"terminal bytes: a pass's prompts and answers on the Linux console",
+             double(ours["prompts on the Linux console"]), "bytes", 0, true, ""});
+  addFigure({"terminal bytes: results page + question on the Linux console",
+             double(ours["results page on the Linux console"]), "bytes", 0, true, ""});
   // An ending leaves its last picture in the terminal's own colours.
   addFigure({"terminal bytes: ending after the farewell, added", double(measured.farewellEnding),
              "bytes", 0, true, ""});

@@ -1,6 +1,6 @@
 // Screen changes driven by the input, presented now and then, with a resize
 // among them, and from some point on a terminal without back-colour erase,
-// or without it for scrolls alone. After every present the small terminal
+// or without it for scrolls alone, or one that takes no SU. After every present the small terminal
 // that played the renderer's bytes must show the screen cell for cell, and
 // blanks beyond it, with the cursor where the screen has it; no byte the
 // renderer sends may be one it must not send.
@@ -13,6 +13,7 @@
 
 #include "console/console.h"
 #include "platform/protocol/cp437.h"
+#include "platform/protocol/shown_part.h"
 #include "platform/protocol/terminal_renderer.h"
 #include "vt_screen.h"
 
@@ -56,12 +57,13 @@ struct Player : ByteSink {
 
 void check(const Screen& screen, const TerminalRenderer& renderer, const fuzzing::VtScreen& terminal,
            int rows, int columns) {
-  // The picture follows a cursor below the terminal's last row.
-  int offset = std::max(0, screen.cursorRow() - std::min(rows, kRows));
+  // The part shown follows the cursor on a smaller terminal.
+  ShownPart part = shownPart(rows, columns, screen.cursor(), screen.keyRowShown());
   for (int row = 1; row <= rows; ++row) {
     for (int column = 1; column <= columns; ++column) {
-      bool modelled = row + offset <= kRows && column <= kColumns;
-      char32_t wanted = modelled ? shownPoint(screen.cell(row + offset, column).code) : U' ';
+      int screenRow = row + part.rowsAbove, screenColumn = column + part.columnsLeft;
+      bool modelled = screenRow <= kRows && screenColumn <= kColumns;
+      char32_t wanted = modelled ? shownPoint(screen.cell(screenRow, screenColumn).code) : U' ';
       char32_t shown = terminal.at(row - 1, column - 1);
       if (shown != wanted) std::abort();
     }
@@ -76,7 +78,7 @@ void check(const Screen& screen, const TerminalRenderer& renderer, const fuzzing
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const int sizes[][2] = {{25, 80}, {24, 80}, {30, 100}, {20, 60}, {25, 79}, {2, 3}};
+  const int sizes[][2] = {{25, 80}, {24, 80}, {30, 100}, {20, 60}, {25, 79}, {2, 3}, {15, 58}, {10, 40}};
   Input in{data, size};
   Player player;
   Screen screen;
@@ -114,14 +116,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       case 8: screen.ringBell(); break;
       case 9: {
-        const int* next = sizes[in.next(6)];
+        const int* next = sizes[in.next(8)];
         rows = next[0];
         columns = next[1];
         player.terminal.resize(rows, columns);
         renderer.resize(rows, columns);
         break;
       }
-      case 11:  // GNU screen or kitty found
+      case 11:  // GNU screen or kitty found, or a terminal that takes no SU
+        if (in.next(3) == 2) {
+          player.terminal.refusesScrollUp = true;
+          renderer.takeScrollUp(false);
+          break;
+        }
         if (!player.terminal.backColourErase || !player.terminal.scrollsInBackColour) break;
         if (in.next(2)) {
           player.terminal.backColourErase = false;

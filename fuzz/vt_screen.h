@@ -7,7 +7,10 @@
 // With `delayedWrap` it is the Windows console as torvex sets it up: no
 // DECAWM, the wrap delayed at the last column (DISABLE_NEWLINE_AUTO_RETURN),
 // and a character written over a pending wrap is a fault (the renderer never
-// relies on the wrap). The attributes are the text's (SGR 0;37;40) or the
+// relies on the wrap). With `refusesScrollUp` it takes no SU, as the Linux
+// console and Eterm take none (the console's cursor size, CSI ? n c, is
+// taken too); DL outside the scroll region is a fault
+// (VT102 ignores it there). The attributes are the text's (SGR 0;37;40) or the
 // terminal's own (SGR 0); DECSC and DECRC save and restore the cursor.
 #pragma once
 
@@ -57,9 +60,11 @@ class VtScreen {
   bool backColourErase = true;
   bool scrollsInBackColour = true;
   bool delayedWrap = false;
+  bool refusesScrollUp = false;
   bool ownColours = true;  // the attributes: SGR 0, or 0;37;40
   std::string cursorColour;
   int shape = 0;
+  int consoleCursorSize = 0;  // the Linux console's CSI ? n c
   int bells = 0;
 
  private:
@@ -142,6 +147,7 @@ class VtScreen {
     if (text == "?25" && (final == 'l' || final == 'h')) return cursorVisible = final == 'h', true;
     if (text == "?1" && (final == 'l' || final == 'h')) return keypadTransmit = final == 'h', true;
     if (!text.empty() && text.back() == ' ' && final == 'q') return shape = text[0] - '0', true;
+    if (text.size() == 2 && text[0] == '?' && final == 'c') return consoleCursorSize = text[1] - '0', true;
     if (final == 'm') {
       if (text != "0;37;40" && text != "0" && !text.empty()) return false;
       ownColours = text != "0;37;40";
@@ -161,7 +167,14 @@ class VtScreen {
         return true;
       case 'J': return erase(p[0], 0, rows_ - 1);
       case 'K': return erase(p[0], row_, row_);
-      case 'S': for (int k = 0; k < n; ++k) scrollRegion(); return true;
+      case 'S':
+        if (refusesScrollUp) return false;
+        for (int k = 0; k < n; ++k) scrollRegion();
+        return true;
+      case 'M':
+        if (row_ < top_ || row_ > bottom_) return false;
+        for (int k = 0; k < std::min(n, bottom_ - row_ + 1); ++k) scrollRegion(row_);
+        return true;
       case 'r':
         top_ = (p[0] ? p[0] : 1) - 1;
         bottom_ = (p.size() > 1 && p[1] ? p[1] : rows_) - 1;
@@ -191,8 +204,9 @@ class VtScreen {
     else if (row_ < rows_ - 1) ++row_;
   }
 
-  void scrollRegion() {
-    for (int row = top_; row < bottom_; ++row) {
+  // The rows from `first` to the bottom margin move up one.
+  void scrollRegion(int first = -1) {
+    for (int row = first < 0 ? top_ : first; row < bottom_; ++row) {
       for (int column = 0; column < columns_; ++column) {
         cells_[index(row, column)] = cells_[index(row + 1, column)];
         ownColours_[index(row, column)] = ownColours_[index(row + 1, column)];

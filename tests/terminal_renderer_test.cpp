@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -138,6 +139,121 @@ TEST(TerminalRendererTest, ScrollOfTheTextAreaIsOneRegionScroll) {
   EXPECT_EQ(r.present(), "\x1b[3S");
 }
 
+// Where SU may not be sent, a scroll is IND from the region's bottom row or
+// DL from its top, whichever takes fewer bytes with the move there.
+TEST(TerminalRendererTest, WithoutScrollUpAScrollIsIndexOrDeleteLines) {
+  struct Case {
+    int cursorRow, cursorColumn, rows;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {24, 1, 1, "\x1b" "D"},
+      {24, 5, 3, "\x1b" "D\x1b" "D\x1b" "D"},
+      {24, 1, 10, "\x1b[H\x1b[10M"},
+      {3, 3, 3, "\x1b[H\x1b[3M"},
+      {1, 1, 2, "\x1b[2M"},
+      {23, 7, 2, "\x1b[B\x1b" "D\x1b" "D"},
+  };
+  for (const Case& c : cases) {
+    Rendered r;
+    r.renderer.takeScrollUp(false);
+    for (int row = 1; row <= kTextRows; ++row) r.put(row, 1, "row " + std::to_string(row));
+    r.showCursorAt(c.cursorRow, c.cursorColumn);
+    r.present();
+    for (int i = 0; i < c.rows; ++i) r.screen.scrollUp(1, kTextRows);
+    EXPECT_EQ(r.present().substr(0, c.bytes.size()), c.bytes) << c.cursorRow << " " << c.rows;
+  }
+}
+
+// The scrolls of each dialect: the text area, the whole screen and a band
+// between, by 1, 2, 3 and many rows, from a cursor at the band's bottom, at
+// its top and elsewhere. Each dialect is sent only the scrolls it takes, and
+// a strict terminal (which refuses SU where it is not to be sent) shows the
+// screen after them.
+TEST(TerminalRendererTest, ScrollsOfEachDialect) {
+  struct Dialect {
+    const char* name;
+    sequence::Dialect dialect;
+    bool scrollUpTaken;
+    std::vector<std::string> scrolls;  // the scroll sequences it may be sent
+  };
+  const Dialect dialects[] = {
+      {"a terminal known to take SU", sequence::Dialect::xterm, true, {"CSI S", "ESC D"}},
+      {"a terminal not known to", sequence::Dialect::xterm, false, {"ESC D", "CSI M"}},
+      {"the Linux console", sequence::Dialect::linuxConsole, true, {"ESC D", "CSI M"}},
+      {"the Windows console", sequence::Dialect::windowsConsole, true, {"CSI S"}},
+  };
+  struct Band {
+    int top, bottom;
+  };
+  const Band bands[] = {{1, kTextRows}, {1, kRows}, {5, 20}};
+  // The sequences that scroll, or step a row down, among the bytes.
+  auto scrollsIn = [](const std::string& bytes) {
+    std::vector<std::string> found;
+    for (std::size_t i = 0; (i = bytes.find('\x1b', i)) != std::string::npos && i + 1 < bytes.size(); ++i) {
+      if (bytes[i + 1] != '[') {
+        if (bytes[i + 1] == 'D' || bytes[i + 1] == 'E') found.push_back(std::string("ESC ") + bytes[i + 1]);
+        continue;
+      }
+      std::size_t end = bytes.find_first_of("@ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", i + 2);
+      if (end != std::string::npos && (bytes[end] == 'S' || bytes[end] == 'M'))
+        found.push_back(std::string("CSI ") + bytes[end]);
+    }
+    return found;
+  };
+  for (const Dialect& d : dialects) {
+    for (const Band& band : bands) {
+      for (int count : {1, 2, 3, 10}) {
+        for (int cursorRow : {band.bottom, band.top, 12}) {
+          std::string label = std::string(d.name) + ": rows " + std::to_string(band.top) + "-" +
+                              std::to_string(band.bottom) + " by " + std::to_string(count) +
+                              ", cursor on row " + std::to_string(cursorRow);
+          struct Player : ByteSink {
+            void write(std::string_view bytes) override {
+              text += bytes;
+              ok = ok && terminal.play(bytes);
+            }
+            fuzzing::VtScreen terminal{kRows, kColumns};
+            std::string text;
+            bool ok = true;
+          } out;
+          out.terminal.refusesScrollUp = d.scrollUpTaken == false ||
+                                         d.dialect == sequence::Dialect::linuxConsole;
+          out.terminal.delayedWrap = d.dialect == sequence::Dialect::windowsConsole;
+          Screen screen;
+          TerminalRenderer renderer(out);
+          renderer.useDialect(d.dialect);
+          renderer.takeScrollUp(d.scrollUpTaken);
+          for (int row = 1; row <= kRows; ++row) {
+            std::string text = "row " + std::to_string(row) + " of the picture";
+            for (std::size_t i = 0; i < text.size(); ++i)
+              screen.put(row, static_cast<int>(i) + 1, static_cast<std::uint8_t>(text[i]));
+          }
+          screen.setCursor(cursorRow, 9);
+          screen.setCursorVisible(true);
+          renderer.present(screen);
+          out.text.clear();
+          for (int i = 0; i < count; ++i) screen.scrollUp(band.top, band.bottom);
+          screen.setCursor(band.bottom, 1);
+          renderer.present(screen);
+          ASSERT_TRUE(out.ok) << label;
+          std::vector<std::string> scrolls = scrollsIn(out.text);
+          EXPECT_FALSE(scrolls.empty()) << label;
+          for (const std::string& scroll : scrolls)
+            EXPECT_NE(std::find(d.scrolls.begin(), d.scrolls.end(), scroll), d.scrolls.end())
+                << label << ": " << scroll;
+          for (int row = 1; row <= kRows; ++row)
+            for (int column = 1; column <= kColumns; ++column)
+              ASSERT_EQ(out.terminal.at(row - 1, column - 1), screen.cell(row, column).code)
+                  << label << " at " << row << "," << column;
+          EXPECT_EQ(out.terminal.row(), band.bottom - 1) << label;
+          EXPECT_EQ(out.terminal.column(), 0) << label;
+        }
+      }
+    }
+  }
+}
+
 TEST(TerminalRendererTest, AScrollBlankedRightAfterIsNotMade) {
   Rendered r;
   Console console(r.screen, r.out, Console::Mode::screen);
@@ -247,6 +363,21 @@ TEST(TerminalRendererTest, ABellFloodSoundsOnce) {
   r.present();
   for (int i = 0; i < 100000; ++i) r.screen.ringBell();
   EXPECT_EQ(r.present(), "\a");
+}
+
+// The Linux console takes no DECSCUSR: its own cursor-size sequence shows the
+// shapes, an underline and the cell's lower half for insert.
+TEST(TerminalRendererTest, LinuxConsoleShapesTheCursorByItsSize) {
+  Rendered r;
+  r.renderer.useDialect(sequence::Dialect::linuxConsole);
+  r.renderer.redrawAll(r.screen);
+  r.out.text.clear();
+  r.showCursorAt(1, 1);
+  EXPECT_EQ(r.present(), "\x1b[H\x1b[?2c\x1b[?25h");
+  r.screen.setCursorShape(CursorShape::insert);
+  EXPECT_EQ(r.present(), "\x1b[?4c");
+  r.screen.setCursorShape(CursorShape::normal);
+  EXPECT_EQ(r.present(), "\x1b[?2c");
 }
 
 TEST(TerminalRendererTest, CursorVisibilityAndShapeOnlyWhenChanged) {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace torvex {
@@ -32,7 +34,8 @@ constexpr const char* kColourReset = "\x1b]112\x1b\\";
 // What the terminals answer to the queries (xterm 379, st 0.9, rxvt-unicode
 // 9.30, GNU screen 4.9, kitty 0.26, alacritty 0.11, mlterm 3.9, tmux 3.3,
 // libvterm), and what is given back for it: the cursor colour by its reset
-// wherever the terminal takes one, whatever colour it answered.
+// wherever the terminal takes one, whatever colour it answered; the shape
+// the terminal reported, rxvt-unicode's steady block, or DECSCUSR 0.
 const Answers kAnswers[] = {
     {"xterm",
      {"\x1bP1$r2 q\x1b\\", "\x1b]12;rgb:0000/0000/0000\x1b\\", "\x1b[>41;379;0c",
@@ -40,9 +43,9 @@ const Answers kAnswers[] = {
      false, "\x1b[2 q", kColourReset, false, true},
     {"st", {"\x1b]12;rgb:cccc/cccc/cccc\a", "\x1b[?6c"}, false, "\x1b[0 q", kColourReset, false,
      true},
-    {"rxvt-unicode", kRxvtUnicodeAnswers, false, "\x1b[0 q", ""},
+    {"rxvt-unicode", kRxvtUnicodeAnswers, false, "\x1b[2 q", ""},
     {"rxvt-unicode telling its colour",
-     {"\x1b]12;rgb:ffff/0000/0000\a", "\x1b[>85;95;0c", "\x1b[?1;2c"}, false, "\x1b[0 q",
+     {"\x1b]12;rgb:ffff/0000/0000\a", "\x1b[>85;95;0c", "\x1b[?1;2c"}, false, "\x1b[2 q",
      "\x1b]12;rgb:ffff/0000/0000\a", false, true},
     {"GNU screen", {"\x1b[>83;40900;0c", "\x1b[?1;2c"}, true, "\x1b[0 q", kColourReset},
     {"kitty",
@@ -84,6 +87,39 @@ TEST(TerminalReplies, WhatEachTerminalsAnswersTells) {
   }
 }
 
+// SU only for the terminals the secondary device attributes name as taking
+// it; every other (st answers only the primary ones, the Linux console
+// names itself a VT102) may take none.
+TEST(TerminalReplies, ScrollUpOnlyForTerminalsKnownToTakeIt) {
+  const std::vector<std::string> takeIt = {"xterm", "rxvt-unicode", "GNU screen", "kitty",
+                                           "alacritty", "mlterm", "tmux", "libvterm",
+                                           "screen's number among others"};
+  for (const Answers& a : kAnswers) {
+    TerminalReplies replies;
+    for (const std::string& reply : a.replies) replies.take(reply);
+    bool known = std::find(takeIt.begin(), takeIt.end(), a.terminal) != takeIt.end() ||
+                 std::string_view(a.terminal).starts_with("rxvt-unicode");
+    EXPECT_EQ(replies.takesScrollUp(), known) << a.terminal;
+  }
+  struct Case {
+    std::string reply;
+    bool takesScrollUp;
+  };
+  const Case cases[] = {
+      {"\x1b[?6c", false},             // the Linux console
+      {"\x1b[>65;7600;1c", true},     // VTE
+      {"\x1b[>77;30505;0c", true},    // mintty
+      {"\x1b[>2;10;0c", false},       // a VT240
+      {"\x1b[>61;20;0c", false},      // a VT510, not known here
+      {"\x1b[>c", false},
+  };
+  for (const Case& c : cases) {
+    TerminalReplies replies;
+    replies.take(c.reply);
+    EXPECT_EQ(replies.takesScrollUp(), c.takesScrollUp) << c.reply.substr(1);
+  }
+}
+
 // The primary device attributes come last: their answer closes the set, and
 // GNU screen is reported once.
 TEST(TerminalReplies, QueriesEndWithThePrimaryAttributes) {
@@ -113,8 +149,8 @@ const Restore kRestores[] = {
      "\x1b[rP\x1b[3;4H\x1b[?7h\x1b[?1l\x1b>\x1b[0 q\x1b]112\x1b\\\x1b[?25h",
      "\x1b" "7\x1b[r\x1b" "8\x1b[?7h\x1b[?1l\x1b>\x1b[0 q\x1b]112\x1b\\\x1b[?25h\x1b[0m"},
     {"rxvt-unicode", &kRxvtUnicodeAnswers,
-     "\x1b[rP\x1b[3;4H\x1b[?7h\x1b[?1l\x1b>\x1b[0 q\x1b[?25h",
-     "\x1b" "7\x1b[r\x1b" "8\x1b[?7h\x1b[?1l\x1b>\x1b[0 q\x1b[?25h\x1b[0m"},
+     "\x1b[rP\x1b[3;4H\x1b[?7h\x1b[?1l\x1b>\x1b[2 q\x1b[?25h",
+     "\x1b" "7\x1b[r\x1b" "8\x1b[?7h\x1b[?1l\x1b>\x1b[2 q\x1b[?25h\x1b[0m"},
     {"mlterm", &kMltermAnswers,
      "\x1b[rP\x1b[3;4H\x1b[?7h\x1b[?1l\x1b>\x1b[2 q\x1b]112\x1b\\\x1b[?25h",
      "\x1b" "7\x1b[r\x1b" "8\x1b[?7h\x1b[?1l\x1b>\x1b[2 q\x1b]112\x1b\\\x1b[?25h\x1b[0m"},
@@ -156,6 +192,18 @@ TEST(TerminalModes, CrashRestoreKeepsWithinItsMostBytes) {
     EXPECT_TRUE(crash == (c.withThePicture ? modes.restore(last) : beforeAnyPicture))
         << crash.size() << " bytes";
   }
+}
+
+// The Linux console gets its cursor's default size back, never DECSCUSR, at
+// an ending and at a crash, before the first picture and after it.
+TEST(TerminalModes, LinuxConsoleGetsItsCursorSizeBack) {
+  TerminalModes modes(sequence::Dialect::linuxConsole);
+  EXPECT_EQ(modes.restore("P", 3, 4), "\x1b[rP\x1b[3;4H\x1b[?7h\x1b[?0c\x1b[?25h");
+  EXPECT_EQ(modes.crashRestore(), "\x1b" "7\x1b[r\x1b" "8\x1b[?7h\x1b[?0c\x1b[?25h\x1b[0m");
+  LastPicture last{{2, 1}, "P", false};
+  EXPECT_EQ(modes.crashRestore(last), "\x1b[rP\x1b[2;1H\x1b[?7h\x1b[?0c\x1b[?25h");
+  TerminalModes xterm(sequence::Dialect::xterm);
+  EXPECT_EQ(xterm.restore("P", 3, 4).find("\x1b[?0c"), std::string::npos);
 }
 
 }  // namespace

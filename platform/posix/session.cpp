@@ -31,6 +31,8 @@ void Session::start() {
   terminal_.enterRawMode();
   takeSize();
   if (renderer_ && terminal_.isLinuxConsole()) renderer_->useDialect(sequence::Dialect::linuxConsole);
+  // Scrolls by a count only once the terminal's replies name one that takes them.
+  if (renderer_) renderer_->takeScrollUp(false);
   askTerminal();
 }
 

@@ -21,6 +21,7 @@ std::string cursorDown(int rows) { return counted(rows, 'B'); }
 std::string cursorForward(int columns) { return counted(columns, 'C'); }
 std::string cursorBack(int columns) { return counted(columns, 'D'); }
 std::string scrollUp(int rows) { return counted(rows, 'S'); }
+std::string deleteLines(int rows) { return counted(rows, 'M'); }
 
 std::string cursorPosition(int row, int column) {
   return std::string(kCsi) + std::to_string(row) + ";" + std::to_string(column) + "H";

@@ -21,7 +21,10 @@
 //              CSI 2 J          erase the whole screen
 //   EL         CSI K            erase from the cursor to the end of the line
 //              CSI 2 K          erase the whole line
-//   SU         CSI n S          the scroll region moves up n rows
+//   SU         CSI n S          the scroll region moves up n rows (not on the
+//                               Linux console, nor in Eterm)
+//   DL         CSI n M          n rows deleted at the cursor's, those below it
+//                               in the scroll region moving up
 //   DECSTBM    CSI t ; b r      scroll region rows t to b; the cursor goes home
 //              CSI r            scroll region the whole screen
 //   DECAWM     CSI ? 7 l / h    autowrap off / on
@@ -30,6 +33,10 @@
 //              CSI 4 SP q       cursor a steady underline (the normal shape)
 //              CSI 0 SP q       cursor in the terminal's own shape
 //              CSI n SP q       cursor in shape n, as the terminal reported it
+//              CSI ? 2 c        the Linux console's cursor an underline (the
+//                               normal shape; the console takes no DECSCUSR)
+//              CSI ? 4 c        its cursor the lower half of the cell (insert)
+//              CSI ? 0 c        its cursor in its default size
 //   DECCKM     CSI ? 1 h / l    cursor keys send SS3 / CSI sequences
 //   DECKPAM    ESC =            keypad sends its application codes
 //   DECKPNM    ESC >            keypad sends what the main keyboard sends
@@ -84,6 +91,8 @@ inline constexpr std::string_view kEraseLine = "\x1b[2K";
 inline constexpr std::string_view kWholeScreenScrolls = "\x1b[r";
 inline constexpr std::string_view kCursorBlock = "\x1b[2 q";
 inline constexpr std::string_view kCursorUnderline = "\x1b[4 q";
+inline constexpr std::string_view kConsoleCursorHalfBlock = "\x1b[?4c";
+inline constexpr std::string_view kConsoleCursorUnderline = "\x1b[?2c";
 
 // The displays whose sets of sequences differ from xterm's.
 enum class Dialect : unsigned char { xterm, linuxConsole, windowsConsole };
@@ -102,13 +111,15 @@ struct Setting {
   bool onLinuxConsole = true;
   // False: not sent to the Windows console, which does not document it.
   bool onWindowsConsole = true;
+  // False: sent to the Linux console alone.
+  bool onOtherTerminals = true;
 };
 
 // Whether a display of this dialect is sent the setting.
 constexpr bool takes(Dialect dialect, const Setting& setting) {
   if (dialect == Dialect::linuxConsole) return setting.onLinuxConsole;
   if (dialect == Dialect::windowsConsole) return setting.onWindowsConsole;
-  return true;
+  return setting.onOtherTerminals;
 }
 
 // The cells' colours; set first and reset last.
@@ -117,7 +128,9 @@ inline constexpr Setting kTextAttributes = {"\x1b[0;37;40m", "\x1b[0m"};
 // The Windows console wraps as its mode says (the wrap delayed at the last
 // column, or none at the end of line): it is sent no DECAWM.
 inline constexpr Setting kAutowrapOff = {"\x1b[?7l", "\x1b[?7h", Answer::none, true, false};
-inline constexpr Setting kCursorShape = {{}, "\x1b[0 q", Answer::cursorShape};
+// The Linux console takes no DECSCUSR: its cursor's size is its own sequence's.
+inline constexpr Setting kCursorShape = {{}, "\x1b[0 q", Answer::cursorShape, false};
+inline constexpr Setting kConsoleCursorSize = {{}, "\x1b[?0c", Answer::none, true, false, false};
 inline constexpr Setting kCursorHidden = {"\x1b[?25l", "\x1b[?25h"};
 // Keypad transmit mode, as full-screen programs switch it on: DECCKM and
 // DECKPAM (st sends its editing keys in their standard form only then).
@@ -136,8 +149,8 @@ inline constexpr Setting kCursorColour = {"\x1b]12;#aaaaaa\a", "\x1b]112\x1b\\",
 // scroll, is put back first of all with kWholeScreenScrolls. The shape goes
 // back before the colour, so that nothing a terminal might drop after
 // OSC 112 is the shape.
-inline constexpr Setting kModes[] = {kAutowrapOff, kKeypadTransmit, kCursorShape, kCursorColour,
-                                     kCursorHidden};
+inline constexpr Setting kModes[] = {kAutowrapOff, kKeypadTransmit, kCursorShape, kConsoleCursorSize,
+                                     kCursorColour, kCursorHidden};
 
 // The queries, in the order sent.
 inline constexpr std::string_view kAskCursorShape = "\x1bP$q q\x1b\\";
@@ -150,6 +163,7 @@ std::string cursorDown(int rows);
 std::string cursorForward(int columns);
 std::string cursorBack(int columns);
 std::string scrollUp(int rows);
+std::string deleteLines(int rows);
 // CUP in full; cursorToRow gives the short form for column 1.
 std::string cursorPosition(int row, int column);
 std::string cursorToRow(int row);

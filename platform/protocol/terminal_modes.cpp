@@ -51,7 +51,8 @@ int TerminalModes::replyWaitMs(long long nowMs) const {
 LastPicture lastPicture(const Screen& screen, const TerminalRenderer& renderer) {
   Screen left = screen;
   if (left.keyRowShown()) left.blank(kRows, kRows);
-  return {renderer.shownCursor(screen), renderer.pictureInOwnColours(left), renderer.cursorColourSet()};
+  return {renderer.shownCursor(screen, renderer.partWithoutKeyRow(screen)), renderer.pictureInOwnColours(left),
+          renderer.cursorColourSet()};
 }
 
 }  // namespace torvex

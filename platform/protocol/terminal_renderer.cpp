@@ -58,17 +58,16 @@ void TerminalRenderer::redrawAll(Screen& screen) {
   present(screen);
 }
 
-// On a terminal of fewer than 25 rows the picture follows the cursor when it
-// goes below the rows shown (a failure report on the last row, say): the
-// rows above leave the terminal as the report scrolls, as on a teletype.
-// Such a shifted picture is drawn by its differences alone.
+// On a terminal smaller than the screen the part shown follows the cursor
+// (shownPart): a part moved is drawn whole again; within one, the scrolls
+// and blanks are repeated as far as they fall in it.
 void TerminalRenderer::present(Screen& screen) {
-  int offset = std::max(0, screen.cursorRow() - shownRows_);
-  if (offset != rowsAbove_) {
-    rowsAbove_ = offset;
+  ShownPart part = shownPart(terminalRows_, terminalColumns_, screen.cursor(), screen.keyRowShown());
+  if (part != part_) {
+    part_ = part;
     shownCellsKnown_ = false;
   }
-  bool replay = shownCellsKnown_ && rowsAbove_ == 0;
+  bool replay = shownCellsKnown_;
   if (!shownCellsKnown_) startOver();
   if (!screen.cursorVisible() && cursorVisible_ != State::off) {
     emit(sequence::kCursorHidden.set);
@@ -94,9 +93,21 @@ void TerminalRenderer::writeBells(unsigned count) {
 }
 
 CursorPosition TerminalRenderer::shownCursor(const Screen& screen) const {
-  int row = std::clamp(screen.cursorRow() - rowsAbove_, 1, shownRows_);
-  int column = std::clamp(screen.cursorColumn(), 1, shownColumns_);
+  return shownCursor(screen, part_);
+}
+
+CursorPosition TerminalRenderer::shownCursor(const Screen& screen, ShownPart part) const {
+  int row = std::clamp(screen.cursorRow() - part.rowsAbove, 1, shownRows_);
+  int column = std::clamp(screen.cursorColumn() - part.columnsLeft, 1, shownColumns_);
   return {row, column};
+}
+
+ShownPart TerminalRenderer::partWithoutKeyRow(const Screen& screen) const {
+  return shownPart(terminalRows_, terminalColumns_, screen.cursor(), false);
+}
+
+std::uint8_t TerminalRenderer::shownCode(const Screen& screen, int row, int column) const {
+  return screen.cell(row + part_.rowsAbove, column + part_.columnsLeft).code;
 }
 
 void TerminalRenderer::paintBlanks() {
@@ -124,13 +135,17 @@ void TerminalRenderer::handedOver() {
 
 // The erase goes first, in the terminal's own colours; each row's characters
 // follow from its first to its last that is not blank, with the longer runs
-// of blanks among them skipped.
+// of blanks among them skipped. The part shown is the one without the key
+// row, which leaves the terminal at an ending.
 std::string TerminalRenderer::pictureInOwnColours(const Screen& screen) const {
   std::string bytes(sequence::kTextAttributes.reset);
   bytes += sequence::kEraseScreen;
-  auto code = [&](int row, int column) { return screen.cell(row + rowsAbove_, column).code; };
+  const ShownPart part = partWithoutKeyRow(screen);
+  auto code = [&](int row, int column) {
+    return screen.cell(row + part.rowsAbove, column + part.columnsLeft).code;
+  };
   auto blank = [&](int row, int column) { return code(row, column) == ' ' || code(row, column) == 0; };
-  for (int row = 1; row <= shownRows_ && row + rowsAbove_ <= kRows; ++row) {
+  for (int row = 1; row <= shownRows_ && row + part.rowsAbove <= kRows; ++row) {
     int column = 1;  // where the terminal's cursor stands in the row, once in it
     while (column <= shownColumns_) {
       int start = column;
@@ -191,7 +206,8 @@ bool TerminalRenderer::shownBlank(int top, int bottom) {
 }
 
 // Repeats the screen's scrolls and blanks, clipped to the rows the terminal
-// shows. A run of equal scrolls becomes one scroll by that many rows.
+// shows (a band reaching above them scrolls the same within them). A run of
+// equal scrolls becomes one scroll by that many rows.
 void TerminalRenderer::replayBandChanges(const Screen& screen) {
   const std::vector<BandChange>& changes = screen.bandChanges();
   for (std::size_t i = 0; i < changes.size();) {
@@ -200,8 +216,8 @@ void TerminalRenderer::replayBandChanges(const Screen& screen) {
     if (change.kind == BandChange::Kind::scrollUp) {
       while (i + count < changes.size() && changes[i + count] == change) ++count;
     }
-    int top = change.top;
-    int bottom = std::min<int>(change.bottom, shownRows_);
+    int top = std::max(1, change.top - part_.rowsAbove);
+    int bottom = std::min(change.bottom - part_.rowsAbove, shownRows_);
     i += count;
     if (top > bottom) continue;
     if (change.kind == BandChange::Kind::scrollUp) {
@@ -220,7 +236,9 @@ void TerminalRenderer::scrollBand(int top, int bottom, int count) {
     return;
   }
   setScrollRegion(top, bottom);
-  if (cursorRow_ == bottom && count <= kMostIndexScrolls && takesIndex()) {
+  if (!takesScrollUp()) {
+    scrollByLines(top, bottom, count);
+  } else if (cursorRow_ == bottom && count <= kMostIndexScrolls && takesIndex()) {
     for (int i = 0; i < count; ++i) emit(sequence::kIndex);
   } else {
     emit(sequence::scrollUp(count));
@@ -235,6 +253,23 @@ void TerminalRenderer::scrollBand(int top, int bottom, int count) {
   std::fill(edges + bottom - count, edges + bottom, scrolledIn() == ' ');
 }
 
+// Without SU, in the fewer bytes of the two: IND from the region's bottom
+// row, once a row, or DL from its top row (the margins are set), which may
+// leave the cursor in another column (xterm puts it in the first). A line
+// feed is not used: the terminal driver may make CR LF of it.
+void TerminalRenderer::scrollByLines(int top, int bottom, int count) {
+  std::size_t indexing = rowPath(bottom).size() + static_cast<std::size_t>(count) * sequence::kIndex.size();
+  std::string deleting = sequence::deleteLines(count);
+  if (indexing <= rowPath(top).size() + deleting.size()) {
+    moveToRow(bottom);
+    for (int i = 0; i < count; ++i) emit(sequence::kIndex);
+  } else {
+    moveToRow(top);
+    emit(deleting);
+    cursorColumn_ = 0;
+  }
+}
+
 // The last blank of a present is worth erasing only when the band's cells
 // now differ from the terminal's in more places than the erase would leave
 // to draw (a cleared screen whose key row is drawn again, say).
@@ -243,7 +278,7 @@ bool TerminalRenderer::erasingPays(const Screen& screen, int top, int bottom) {
   int drawnAfterErase = 0;
   for (int row = top; row <= bottom; ++row) {
     for (int column = 1; column <= shownColumns_; ++column) {
-      std::uint8_t code = screen.cell(row, column).code;
+      std::uint8_t code = shownCode(screen, row, column);
       differing += code != shownCell(row, column);
       drawnAfterErase += code != ' ';
     }
@@ -308,7 +343,7 @@ void TerminalRenderer::drawDifferences(const Screen& screen) {
 void TerminalRenderer::drawRow(const Screen& screen, int row) {
   int end = blankTail(screen, row);
   for (int column = 1; column < end; ++column) {
-    std::uint8_t code = screen.cell(row + rowsAbove_, column).code;
+    std::uint8_t code = shownCode(screen, row, column);
     if (shownCell(row, column) != code) writeCell(row, column, code);
   }
   if (end <= shownColumns_) {
@@ -341,7 +376,7 @@ void TerminalRenderer::paintEdge(int row) {
 int TerminalRenderer::blankTail(const Screen& screen, int row) {
   if (paintsBlanks_) return shownColumns_ + 1;
   int start = shownColumns_ + 1;
-  while (start > 1 && screen.cell(row + rowsAbove_, start - 1).code == ' ') --start;
+  while (start > 1 && shownCode(screen, row, start - 1) == ' ') --start;
   while (start <= shownColumns_ && shownCell(row, start) == ' ') ++start;
   int toBlank = 0;
   for (int column = start; column <= shownColumns_; ++column) toBlank += shownCell(row, column) != ' ';
@@ -358,20 +393,47 @@ void TerminalRenderer::writeCell(int row, int column, std::uint8_t code) {
 
 void TerminalRenderer::moveTo(int row, int column) {
   if (cursorRow_ == row && cursorColumn_ == column) return;
+  emit(path(row, column));
+  cursorRow_ = row;
+  cursorColumn_ = column;
+}
+
+// The shortest way to the row, in whatever column: a vertical move keeps
+// the cursor's column, CUP puts it in the first.
+void TerminalRenderer::moveToRow(int row) {
+  std::string bytes = rowPath(row);
+  if (bytes.empty()) return;
+  if (bytes.back() == 'H') cursorColumn_ = 1;
+  emit(bytes);
+  cursorRow_ = row;
+}
+
+std::string TerminalRenderer::rowPath(int row) const {
+  if (cursorRow_ == row) return {};
+  std::string position = cursorPosition(row, 1);
+  if (cursorRow_ == 0 || !verticalMoveReaches(row)) return position;
+  std::string vertical = verticalMove(row);
+  return position.size() < vertical.size() ? position : vertical;
+}
+
+// CUU or CUD from the cursor's row, where it reaches the row.
+std::string TerminalRenderer::verticalMove(int row) const {
+  if (row < cursorRow_) return sequence::cursorUp(cursorRow_ - row);
+  if (row > cursorRow_) return sequence::cursorDown(row - cursorRow_);
+  return {};
+}
+
+// The bytes that move the cursor to the cell the shortest way.
+std::string TerminalRenderer::path(int row, int column) const {
   std::string best = cursorPosition(row, column);
   if (cursorRow_ != 0 && verticalMoveReaches(row)) {
-    std::string path;
-    if (row < cursorRow_) path = sequence::cursorUp(cursorRow_ - row);
-    if (row > cursorRow_) path = sequence::cursorDown(row - cursorRow_);
-    path += horizontalMove(row, cursorColumn_, column);
-    best = shorter(best, path);
+    std::string along = verticalMove(row) + horizontalMove(row, cursorColumn_, column);
+    best = shorter(best, along);
     if (row == cursorRow_ + 1 && nextLineStaysInPlace() && takesIndex()) {
       best = shorter(best, std::string(sequence::kNextLine) + horizontalMove(row, 1, column));
     }
   }
-  emit(best);
-  cursorRow_ = row;
-  cursorColumn_ = column;
+  return best;
 }
 
 // CUD from a row above the bottom margin stops at that margin, CUU from a
@@ -434,7 +496,10 @@ void TerminalRenderer::placeCursor(const Screen& screen) {
   moveTo(shown.row, shown.column);
   State block = screen.cursorShape() == CursorShape::insert ? State::on : State::off;
   if (blockCursor_ != block) {
-    emit(block == State::on ? sequence::kCursorBlock : sequence::kCursorUnderline);
+    if (dialect_ == sequence::Dialect::linuxConsole)
+      emit(block == State::on ? sequence::kConsoleCursorHalfBlock : sequence::kConsoleCursorUnderline);
+    else
+      emit(block == State::on ? sequence::kCursorBlock : sequence::kCursorUnderline);
     blockCursor_ = block;
   }
   if (cursorVisible_ != State::on) {

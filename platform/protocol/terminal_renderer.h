@@ -11,6 +11,7 @@
 #include "console/byte_sink.h"
 #include "console/screen.h"
 #include "platform/protocol/escape_sequences.h"
+#include "platform/protocol/shown_part.h"
 
 namespace torvex {
 
@@ -30,6 +31,10 @@ class TerminalRenderer {
   // Where the screen's cursor is shown on this terminal: column 81 is shown
   // in column 80, and the position is kept inside the terminal.
   CursorPosition shownCursor(const Screen& screen) const;
+  CursorPosition shownCursor(const Screen& screen, ShownPart part) const;
+  // The part of the screen the terminal shows once the key row is gone (at
+  // an ending).
+  ShownPart partWithoutKeyRow(const Screen& screen) const;
 
   // The terminal fills erased and scrolled-in cells with its own default
   // colours, not the current background (GNU screen): from now on blank
@@ -45,6 +50,12 @@ class TerminalRenderer {
   // does not take are not set, and on the Windows console only the
   // sequences Microsoft documents for it are sent (no IND, no NEL).
   void useDialect(sequence::Dialect dialect) { dialect_ = dialect; }
+  // Whether the display takes SU, the scroll by a count of rows (the
+  // Windows console, and the terminals whose replies name them, do). Until
+  // told, scrolls are made as every VT102-family terminal takes them: IND
+  // at the region's bottom or DL at its top. The Linux console never takes
+  // SU, whatever this says.
+  void takeScrollUp(bool takes) { scrollUpTaken_ = takes; }
   // The cursor colour is not set until releaseCursorColour(): the terminal
   // has been asked which colour it has, and may answer with the one sent
   // behind the question.
@@ -77,10 +88,13 @@ class TerminalRenderer {
   ShownCell erased() const { return paintsBlanks_ ? kUnpainted : ShownCell{' '}; }
   ShownCell scrolledIn() const { return paintsScrolledRows_ ? kUnpainted : erased(); }
   bool shownAsDrawn(int row, int from, int to) const;
+  // The screen's code in the terminal's cell (row, column).
+  std::uint8_t shownCode(const Screen& screen, int row, int column) const;
   bool shownBlank(int top, int bottom);
   void startOver();
   void replayBandChanges(const Screen& screen);
   void scrollBand(int top, int bottom, int count);
+  void scrollByLines(int top, int bottom, int count);
   bool erasingPays(const Screen& screen, int top, int bottom);
   void blankBand(int top, int bottom);
   void edgesErased(int top, int bottom);
@@ -91,10 +105,15 @@ class TerminalRenderer {
   int blankTail(const Screen& screen, int row);
   void writeCell(int row, int column, std::uint8_t code);
   void moveTo(int row, int column);
+  std::string path(int row, int column) const;
+  void moveToRow(int row);
+  std::string rowPath(int row) const;
+  std::string verticalMove(int row) const;
   bool verticalMoveReaches(int row) const;
   bool nextLineStaysInPlace() const;
   // Whether IND and NEL may be sent: the Windows console documents neither.
   bool takesIndex() const { return dialect_ != sequence::Dialect::windowsConsole; }
+  bool takesScrollUp() const { return scrollUpTaken_ && dialect_ != sequence::Dialect::linuxConsole; }
   std::string horizontalMove(int row, int from, int to) const;
   std::string rewrite(int row, int from, int to) const;
   void placeCursor(const Screen& screen);
@@ -115,7 +134,7 @@ class TerminalRenderer {
   int cursorColumn_ = 0;
   int scrollTop_ = 0;     // the scroll region set on the terminal; 0 while unknown
   int scrollBottom_ = 0;
-  int rowsAbove_ = 0;     // screen rows above the terminal's first row
+  ShownPart part_;        // the part of the screen the terminal shows
   State cursorVisible_ = State::unknown;
   State blockCursor_ = State::unknown;  // on: the insert shape; off: the normal one
   // Rows 1..shownRows_ whose cells past column kColumns, on a terminal wider
@@ -127,6 +146,7 @@ class TerminalRenderer {
   bool cursorColourHeld_ = false;
   bool cursorColourSet_ = false;
   sequence::Dialect dialect_ = sequence::Dialect::xterm;
+  bool scrollUpTaken_ = true;
 };
 
 }  // namespace torvex

@@ -1,6 +1,7 @@
 #include "platform/protocol/terminal_replies.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace torvex {
 
@@ -14,12 +15,25 @@ constexpr int kRxvtUnicodeType = 85;
 // release follows as the third number).
 constexpr std::string_view kKittyAttributes = "1;4000;";
 
+// The terminal types of the secondary device attributes whose terminals
+// take SU: 0 and 1 (alacritty, xterm.js, Windows Terminal, iTerm2, libvterm;
+// VTE before 0.54, konsole, kitty, foot, Terminal.app), 24 mlterm, 41 xterm,
+// 65 VTE, 77 mintty, and GNU screen, tmux and rxvt-unicode. Eterm, st and
+// the Linux console name none of these.
+constexpr int kScrollUpTypes[] = {0, 1, 24, 41, 65, 77, kGnuScreenType, 84, kRxvtUnicodeType};
+
+bool typeTakesScrollUp(std::optional<int> type) {
+  return type && std::find(std::begin(kScrollUpTypes), std::end(kScrollUpTypes), *type) != std::end(kScrollUpTypes);
+}
+
 // The introducers of the replies torvex asks for: the primary and the
 // secondary device attributes, DECRQSS's valid answer, OSC 12's colour.
 constexpr std::string_view kPrimaryAttributes = "\x1b[?";
 constexpr std::string_view kSecondaryAttributes = "\x1b[>";
 constexpr std::string_view kSettingAnswer = "\x1bP1$r";
 constexpr std::string_view kCursorColourAnswer = "\x1b]12;";
+// rxvt-unicode's cursor unless configured otherwise: a steady block.
+constexpr int kRxvtUnicodeCursorStyle = 2;
 // The most digits of a number taken from a reply.
 constexpr std::size_t kMostDigits = 4;
 // The largest cursor style (DECSCUSR's parameter) given back.
@@ -78,6 +92,7 @@ bool TerminalReplies::take(std::string_view reply) {
     bool screen = leadingNumber(attributes) == kGnuScreenType;
     bool kitty = startsWith(attributes, kKittyAttributes);
     rxvtUnicode_ = rxvtUnicode_ || leadingNumber(attributes) == kRxvtUnicodeType;
+    scrollUp_ = scrollUp_ || typeTakesScrollUp(leadingNumber(attributes));
     bool found = (screen && !gnuScreen_) || (kitty && !kitty_);
     gnuScreen_ = gnuScreen_ || screen;
     kitty_ = kitty_ || kitty;
@@ -98,6 +113,10 @@ bool TerminalReplies::take(std::string_view reply) {
 std::string TerminalReplies::reset(const sequence::Setting& setting) const {
   if (setting.answer == sequence::Answer::cursorShape && cursorStyle_)
     return sequence::cursorStyle(*cursorStyle_);
+  // rxvt-unicode answers no shape query and takes DECSCUSR 0 as a blinking
+  // block: it gets its own default, the steady block.
+  if (setting.answer == sequence::Answer::cursorShape && rxvtUnicode_)
+    return sequence::cursorStyle(kRxvtUnicodeCursorStyle);
   // rxvt-unicode ignores OSC 112 and, ended by ST, shows its backslash: it
   // gets the colour it reported, or nothing. Every other terminal gets the
   // reset, which gives back its configured colour even where it answered

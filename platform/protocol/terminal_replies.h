@@ -29,10 +29,14 @@ class TerminalReplies {
   bool allAnswered() const { return allAnswered_; }
   bool paintsBlanks() const { return gnuScreen_; }
   bool scrollsInDefaultColours() const { return kitty_; }
+  // The terminal is one known to take SU (its secondary device attributes
+  // name it); any other may be a VT102 that takes none.
+  bool takesScrollUp() const { return scrollUp_; }
   // The cursor colour the terminal had is known, or no answer tells it.
   bool cursorColourSettled() const { return allAnswered_ || cursorColour_.has_value(); }
   // What puts `setting` back: the cursor's shape as the terminal said it had
-  // it, the cursor colour's reset where the terminal takes it (the colour it
+  // it (rxvt-unicode, which does not say, its default steady block), the
+  // cursor colour's reset where the terminal takes it (the colour it
   // reported, or nothing, in rxvt-unicode, which ignores the reset), or else
   // the setting's own reset.
   std::string reset(const sequence::Setting& setting) const;
@@ -42,6 +46,7 @@ class TerminalReplies {
   bool gnuScreen_ = false;
   bool kitty_ = false;
   bool rxvtUnicode_ = false;
+  bool scrollUp_ = false;
   std::optional<int> cursorStyle_;
   std::optional<std::string> cursorColour_;
 };

@@ -43,6 +43,7 @@ void TerminalSession::takeReply(std::string_view reply) {
     return;
   }
   if (replies.cursorColourSettled()) renderer_->releaseCursorColour();
+  if (replies.takesScrollUp()) renderer_->takeScrollUp(true);
   if (found && replies.paintsBlanks()) {
     renderer_->paintBlanks();
     renderer_->redrawAll(screen_);

@@ -5,7 +5,10 @@
 
 #include <vterm.h>
 
+#include <functional>
+
 #include "expected_screens.h"
+#include "platform/protocol/shown_part.h"
 #include "pty_session.h"
 #include "terminal_checks.h"
 
@@ -266,17 +269,67 @@ TEST(TerminalSize, ResizeRedrawsThePicture) {
   EXPECT_EQ(s.row(21).substr(0, 80), padded(std::string(kFrequencyPrompt) + "14"));
 }
 
-// On 24 rows the text area is drawn and row 25 is not.
-TEST(TerminalSize, TwentyFourRows) {
-  PtySession s(SessionOptions{.rows = 24, .columns = 80});
-  ASSERT_TRUE(waitForPrompt(s, kFrequencyPrompt)) << joined(s.picture());
-  std::vector<std::string> intro = introductionPicture();
-  intro.pop_back();
-  EXPECT_EQ(joined(s.picture()), joined(intro));
-  s.send("\x14");  // Ctrl+T: the key row has nowhere to go
-  s.pump(100ms);
-  EXPECT_EQ(joined(s.picture()), joined(intro));
-  EXPECT_EQ(s.cursor(), (TerminalCursor{24, 27}));
+// The part of an 80x25 picture that a smaller terminal shows (shownPart):
+// its rows and columns from the reference's picture and cursor.
+ShownPart partOf(const PtySession& reference, int rows, int columns) {
+  TerminalCursor at = reference.cursor();
+  return shownPart(rows, columns, {at.row, at.column}, reference.row(25) != padded(""));
+}
+
+std::vector<std::string> partShown(const PtySession& reference, int rows, int columns) {
+  ShownPart part = partOf(reference, rows, columns);
+  std::vector<std::string> shown;
+  for (int r = 1; r <= rows; ++r)
+    shown.push_back(reference.row(r + part.rowsAbove).substr(static_cast<std::size_t>(part.columnsLeft),
+                                                             static_cast<std::size_t>(columns)));
+  return shown;
+}
+
+// Smaller terminals, with the key row off and on: at each step the rows and
+// columns around the cursor of the 80x25 picture on the same keys (the key
+// row among them while it is on, at 80x24 rows 2-25), and the cursor on its
+// cell. The steps: the introduction, a scroll, an answer typed past every
+// terminal's last column, "Redo from start", the results page with its
+// question.
+TEST(TerminalSize, SmallerTerminalsShowTheCursorsPartOfThePicture) {
+  struct Size {
+    int rows, columns;
+  };
+  struct Step {
+    std::string keys;
+    std::function<bool(PtySession&)> settled;
+  };
+  const std::vector<Step> steps = {
+      {"", [](PtySession& s) { return waitForPrompt(s, kFrequencyPrompt); }},
+      {"14.2\r", [](PtySession& s) { return waitForPrompt(s, kDiameterPrompt); }},
+      {std::string(40, '7'),
+       [](PtySession& s) { return s.waitForCursor({24, static_cast<int>(kDiameterPrompt.size()) + 41}); }},
+      {"\x1b" "abc\r",
+       [](PtySession& s) { return s.waitForText(23, kRedo) && waitForPrompt(s, kDiameterPrompt); }},
+      {"3\r1\r\r100\r", [](PtySession& s) { return waitForPrompt(s, kRepeatQuestion); }},
+  };
+  for (Size size : {Size{24, 80}, Size{23, 80}, Size{15, 58}, Size{23, 70}, Size{10, 40}}) {
+    for (bool keyRow : {false, true}) {
+      SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows) +
+                   (keyRow ? ", key row on" : ""));
+      PtySession reference;
+      PtySession small(SessionOptions{.rows = size.rows, .columns = size.columns});
+      for (std::size_t i = 0; i < steps.size(); ++i) {
+        std::string keys = steps[i].keys;
+        if (i == 1 && keyRow) keys = "\x14" + keys;  // Ctrl+T
+        reference.send(keys);
+        small.send(keys);
+        ASSERT_TRUE(steps[i].settled(reference)) << "step " << i << "\n" << joined(reference.picture());
+        std::vector<std::string> expected = partShown(reference, size.rows, size.columns);
+        ASSERT_TRUE(small.waitFor([&] { return small.picture() == expected; }))
+            << "step " << i << "\n" << joined(small.picture()) << "wanted\n" << joined(expected);
+        ShownPart part = partOf(reference, size.rows, size.columns);
+        EXPECT_EQ(small.cursor(), (TerminalCursor{reference.cursor().row - part.rowsAbove,
+                                                  reference.cursor().column - part.columnsLeft}))
+            << "step " << i;
+      }
+    }
+  }
 }
 
 // On a larger terminal the 80x25 picture stands in the top left corner.
@@ -290,18 +343,18 @@ TEST(TerminalSize, LargerTerminal) {
   EXPECT_EQ(s.cursor(), (TerminalCursor{24, 27}));
 }
 
-// Shrunk to 24 rows under a running dialogue: the text area stays whole.
+// Shrunk to 24 rows under a running dialogue with the key row on: rows 2-25.
 TEST(TerminalSize, ShrinkToTwentyFourRows) {
   PtySession s;
   ASSERT_TRUE(waitForPrompt(s, kFrequencyPrompt));
   s.send("\x14");
   ASSERT_TRUE(s.waitForText(25, "10"));
+  std::vector<std::string> before = s.picture();
   s.screen().feed("\x1b[H\x1b[2J");
   s.resize(24, 80);
-  std::vector<std::string> intro = introductionPicture();
-  intro.pop_back();
-  ASSERT_TRUE(s.waitFor([&] { return s.picture() == intro; })) << joined(s.picture());
-  EXPECT_EQ(s.cursor(), (TerminalCursor{24, 27}));
+  std::vector<std::string> shown(before.begin() + 1, before.end());
+  ASSERT_TRUE(s.waitFor([&] { return s.picture() == shown; })) << joined(s.picture());
+  EXPECT_EQ(s.cursor(), (TerminalCursor{23, 27}));
 }
 
 // A smaller terminal does not stop the dialogue from working.

@@ -73,6 +73,21 @@ TEST(TerminalReplies, NoneAtAll) {
   EXPECT_EQ(terminalRestoredProblems(s), "");
 }
 
+// Scrolls by a count (SU) go only to a terminal whose answers name one known
+// to take them (libvterm names itself a VT100, type 0); one that answers
+// nothing gets IND and DL, and the same pictures.
+TEST(TerminalReplies, ScrollsByACountOnlyWhereTheAnswersNameATerminalTakingThem) {
+  for (bool answers : {true, false}) {
+    SCOPED_TRACE(answers ? "answers" : "no answer");
+    PtySession s(SessionOptions{.answersQueries = answers});
+    ASSERT_TRUE(runPass(s, kPass14MHz)) << joined(s.picture());
+    EXPECT_EQ(joined(s.picture()), joined(repeatQuestionPicture(kPage14MHz)));
+    int scrollUps = 0;
+    for (const std::string& sequence : csiSequences(s.raw())) scrollUps += sequence.back() == 'S';
+    EXPECT_EQ(scrollUps > 0, answers) << scrollUps;
+  }
+}
+
 // The answers come after the first prompt, between typed keys, each cut in
 // pieces with pauses longer than the wait for the rest of an Escape
 // sequence; none of it is taken as keys, and the end gives the cursor back

@@ -11,6 +11,7 @@
 
 #include "console/console.h"
 #include "platform/protocol/cp437.h"
+#include "platform/protocol/shown_part.h"
 #include "platform/protocol/terminal_renderer.h"
 
 namespace torvex {
@@ -81,16 +82,17 @@ char32_t shownCodePoint(std::uint8_t code) {
 }
 
 // Compares the whole terminal with the screen; returns the first difference.
-// `offset` screen rows stand above the terminal's first row.
+// `part` is the part of the screen the terminal shows.
 std::string differences(const Screen& screen, const VtermDisplay& display, int rows, int columns,
-                        int offset) {
+                        ShownPart part) {
   for (int row = 1; row <= rows; ++row) {
     for (int column = 1; column <= columns; ++column) {
       VTermScreenCell cell = display.cell(row, column);
       char32_t shown = cell.chars[0] == 0 ? U' ' : cell.chars[0];
-      int shownRow = row + offset;
-      char32_t wanted = shownRow <= kRows && column <= kColumns
-                            ? shownCodePoint(screen.cell(shownRow, column).code)
+      int shownRow = row + part.rowsAbove;
+      int shownColumn = column + part.columnsLeft;
+      char32_t wanted = shownRow <= kRows && shownColumn <= kColumns
+                            ? shownCodePoint(screen.cell(shownRow, shownColumn).code)
                             : U' ';
       if (shown != wanted) {
         return "cell " + std::to_string(row) + "," + std::to_string(column) + " shows " +
@@ -122,9 +124,9 @@ struct Scene {
   void check(const std::string& step) {
     unsigned bells = screen.bells();
     int bellsBefore = display.bells;
-    int offset = std::max(0, screen.cursorRow() - std::min(rows, kRows));
+    ShownPart part = shownPart(rows, columns, screen.cursor(), screen.keyRowShown());
     renderer.present(screen);
-    ASSERT_EQ(differences(screen, display, rows, columns, offset), "") << step;
+    ASSERT_EQ(differences(screen, display, rows, columns, part), "") << step;
     ASSERT_EQ(display.bells - bellsBefore, bells > 0 ? 1 : 0) << step;  // however many rang
     ASSERT_EQ(display.cursorVisible, screen.cursorVisible()) << step;
     if (!screen.cursorVisible()) return;
@@ -165,7 +167,7 @@ TEST(RendererVtermTest, ResultsPageAndTypedAnswer) {
 }
 
 TEST(RendererVtermTest, RandomEditsScrollsClearsAndResizes) {
-  const int sizes[][2] = {{25, 80}, {24, 80}, {30, 100}, {20, 60}, {25, 79}, {3, 10}, {1, 1}};
+  const int sizes[][2] = {{25, 80}, {24, 80}, {30, 100}, {20, 60}, {25, 79}, {3, 10}, {1, 1}, {15, 58}, {10, 40}};
   std::mt19937 random(20240613);
   auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
   Scene scene(25, 80);
@@ -211,7 +213,7 @@ TEST(RendererVtermTest, RandomEditsScrollsClearsAndResizes) {
         break;
       case 12:
         if (pick(0, 9) == 0) {
-          const int* size = sizes[pick(0, 6)];
+          const int* size = sizes[pick(0, 8)];
           scene.resize(size[0], size[1]);
         }
         break;

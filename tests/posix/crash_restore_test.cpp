@@ -94,7 +94,8 @@ TEST_P(CrashRestore, PutsTheTerminalBackAndDiesOfTheSignal) {
   EXPECT_EQ(WTERMSIG(status), GetParam().signal);
   EXPECT_TRUE(sameSettings(before, after));
   std::string resets(sequence::kWholeScreenScrolls);
-  for (const sequence::Setting& mode : sequence::kModes) resets += mode.reset;
+  for (const sequence::Setting& mode : sequence::kModes)
+    if (sequence::takes(sequence::Dialect::xterm, mode)) resets += mode.reset;
   resets += sequence::kTextAttributes.reset;
   std::string shown = written;
   for (std::string_view kept : {sequence::kSaveCursor, sequence::kRestoreCursor})
