@@ -12,6 +12,10 @@
   // CSS px: the narrowest column the buttons take, and the narrowest they
   // take with their long labels.
   const sideAtLeast = 46, longLabelsAtLeast = 120;
+  // CSS px: the smallest font a phone shows upright, where 80 columns of it
+  // are wider than the screen: the terminal's box then pans sideways.
+  const legible = 12;
+  const touch = window.matchMedia && matchMedia('(pointer: coarse)').matches;
   const probe = document.createElement('span');
   probe.style.cssText = 'position:absolute;visibility:hidden;white-space:pre;font-size:100px';
   probe.style.fontFamily = font;
@@ -25,13 +29,21 @@
     cell = { width: box.width / 80 / 100, height: box.height / 100 };
   }
 
-  // The terminal's box at `fontSize` (term: the box it really has).
-  function gridOf(term, fontSize, ratio) {
-    if (term) {
-      const box = term.element.querySelector('.xterm-screen').getBoundingClientRect();
-      return { width: box.width, height: box.height };
-    }
-    return { width: 80 * cell.width * fontSize, height: 25 * Math.ceil(cell.height * fontSize * ratio) / ratio };
+  // The terminal's box at `devicePx` of font size (term: the box it really
+  // has). Its rows are a whole number of device pixels that depends on the
+  // font size alone: xterm.js rounds the font's height to device pixels one
+  // way or the other at each zoom, so the rows are stretched to the height
+  // rounded up (with the line height), and zooming in cannot lose a pixel.
+  function gridOf(term, devicePx, ratio) {
+    const row = Math.ceil(cell.height * devicePx - 0.01);
+    if (!term) return { width: 80 * cell.width * devicePx / ratio, height: 25 * row / ratio };
+    const box = () => term.element.querySelector('.xterm-screen').getBoundingClientRect();
+    term.options.lineHeight = 1;
+    term.options.fontSize = devicePx / ratio;
+    const natural = box().height / 25 * ratio;
+    if (natural < row - 0.01) term.options.lineHeight = (row + 0.25) / natural;
+    const { width, height } = box();
+    return { width, height };
   }
 
   function layout(term) {
@@ -43,32 +55,34 @@
     // grow with the zoom.
     const margin = Math.floor(Math.min(width, height) * 0.01);
     const room = { width: width - 2 * margin, height: height - 2 * margin };
-    const fits = Math.min(room.width / (80 * cell.width), room.height / (25 * cell.height));
+    // (each row up to a device pixel taller than the font)
+    const fits = Math.min(room.width / (80 * cell.width), (room.height - 25 / ratio) / (25 * cell.height));
     // Whole device pixels of font size: the same on the screen at any zoom.
     let devicePx = Math.max(6, Math.floor(fits * ratio));
+    const pans = touch && height > width && devicePx < legible * ratio;
+    if (pans) devicePx = Math.ceil(legible * ratio);
     const screen = document.getElementById('screen');
     let grid;
     for (;;) {
-      if (term) term.options.fontSize = devicePx / ratio;
-      grid = gridOf(term, devicePx / ratio, ratio);
-      if ((grid.width <= room.width + 0.01 && grid.height <= room.height + 0.01) || devicePx <= 6) break;
+      grid = gridOf(term, devicePx, ratio);
+      if ((pans || grid.width <= room.width + 0.01) && grid.height <= room.height + 0.01) break;
+      if (devicePx <= 6) break;
       devicePx -= 1;
     }
-    screen.style.width = grid.width + 'px';
+    screen.style.width = Math.min(grid.width, room.width) + 'px';
     screen.style.height = grid.height + 'px';
+    screen.style.overflowX = pans ? 'auto' : 'hidden';
     const stage = document.getElementById('stage');
     stage.style.padding = margin + 'px';
     const side = width - 2 * margin - grid.width - margin;
     const beside = side >= sideAtLeast;
-    stage.className = (beside ? 'beside' : 'below') + (beside && side < longLabelsAtLeast ? ' narrow' : '');
+    stage.className = (beside ? 'beside' : 'below') + (beside && side < longLabelsAtLeast ? ' narrow' : '') +
+                      (pans ? ' pans' : '');
     const controls = document.getElementById('controls');
     controls.style.width = beside ? Math.min(side, 200) + 'px' : '';
     controls.style.marginLeft = beside ? margin + 'px' : '';
-    // Upright and narrow (a phone): the text is small, and turning helps
-    // (the note comes after the terminal: there is none yet at the first
-    // paint).
-    const note = document.getElementById('small-text');
-    if (note) note.hidden = !(height > width && devicePx / ratio < 10);
+    // Upright and narrow (a phone): the text is small or pans, and turning helps.
+    document.getElementById('small-text').hidden = !(height > width && (pans || devicePx / ratio < 10));
     return { fontSize: devicePx / ratio, row: grid.height / 25 };
   }
   window.torvexLayout = layout;

@@ -2,8 +2,8 @@
 //   node pack_page.js OUT.html WASM LOADER.js XTERM.mjs XTERM.css DRAWING.svg
 // index.html with layout.js and unpack.js inside it, and the rest packed as
 // unpack.js reads it: the style sheet, the drawing, the scripts (xterm.js as
-// a classic script giving the global Terminal, the program's loader,
-// page.js), the wasm; gzip-compressed by zopfli, 7 bits to a character.
+// a classic script giving the global Terminal, and the program's loader),
+// page.js, the wasm; gzip-compressed by zopfli, 7 bits to a character.
 // The scripts are minified by terser.
 'use strict';
 const fs = require('node:fs');
@@ -25,14 +25,15 @@ async function small(source) {
   const xterm = read(xtermFile).replace(/\/\/# sourceMappingURL=\S*\s*$/, '');
   const exported = /export\s*\{\s*([\w$]+)\s+as\s+Terminal\s*\};?\s*$/;
   if (!exported.test(xterm)) throw new Error(`${xtermFile} does not end by exporting Terminal alone`);
-  const scripts = [xterm.replace(exported, 'globalThis.Terminal=$1;'),
-                   await small(read(loaderFile)), await small(read(path.join(here, 'page.js')))].join('\n');
+  const scripts = [xterm.replace(exported, 'globalThis.Terminal=$1;'), await small(read(loaderFile))].join('\n');
+  const pageScript = await small(read(path.join(here, 'page.js')));
   // The drawing from its <svg> on (no XML declaration inside HTML).
   const drawing = read(drawingFile).replace(/^[\s\S]*?(?=<svg)/, '');
   const css = read(cssFile).replace(/\/\*[\s\S]*?\*\//g, '').replace(/\s+/g, ' ');
   const length = (text) => { const b = Buffer.alloc(4); b.writeUInt32LE(Buffer.byteLength(text)); return b; };
   const payload = Buffer.concat([length(css), Buffer.from(css), length(drawing), Buffer.from(drawing),
-                                 length(scripts), Buffer.from(scripts), fs.readFileSync(wasmFile)]);
+                                 length(scripts), Buffer.from(scripts), length(pageScript), Buffer.from(pageScript),
+                                 fs.readFileSync(wasmFile)]);
   const raw = `${out}.payload`;
   fs.writeFileSync(raw, payload);
   // zopfli: the gzip format any DecompressionStream reads, 5 % smaller than

@@ -432,5 +432,6 @@
     }
   }
   runAgain.addEventListener('click', run);
-  run();
+  // The first run in a task of its own, after the terminal's.
+  setTimeout(run, 0);
 })();

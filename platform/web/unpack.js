@@ -1,9 +1,10 @@
 // Unpacks the rest of the page from the text of <script id="packed"> (tools/web
 // writes it): one gzip stream holding, each after its length in 4 bytes
-// (little-endian), xterm.js's style sheet, the drawing of the loop and the
-// page's scripts (xterm.js, the program's loader, page.js), then the
+// (little-endian), xterm.js's style sheet, the drawing of the loop, the
+// libraries (xterm.js and the program's loader) and page.js, then the
 // program's wasm to the end. The page is then one file that runs opened
-// from disk as from any server.
+// from disk as from any server. Each step is a task of its own, so that
+// the browser can draw and take input between them.
 //
 // The stream's bytes are carried 7 bits to a character: one ASCII
 // character each, except for the three values that cannot stand in a
@@ -46,7 +47,13 @@
   }
   packed.textContent = '';
   const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
-  new Response(stream).arrayBuffer().then((buffer) => {
+  const turn = () => new Promise((resolve) => setTimeout(resolve, 0));
+  const run = (code) => {
+    const script = document.createElement('script');
+    script.textContent = code;
+    document.body.appendChild(script);
+  };
+  new Response(stream).arrayBuffer().then(async (buffer) => {
     const all = new Uint8Array(buffer);
     const view = new DataView(buffer);
     const decoder = new TextDecoder();
@@ -61,10 +68,12 @@
     style.textContent = part();
     document.head.appendChild(style);
     document.getElementById('drawing').innerHTML = part();
-    const scripts = part();
+    const libraries = part();
+    const page = part();
     window.torvexWasm = all.subarray(next);
-    const script = document.createElement('script');
-    script.textContent = scripts;
-    document.body.appendChild(script);
+    await turn();
+    run(libraries);
+    await turn();
+    run(page);
   }).catch((error) => fail('torvex has ended: it failed inside the page (' + error.message + ').'));
 })();
