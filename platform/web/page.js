@@ -54,15 +54,17 @@
     for (const wake of [...waiters]) wake();
   }
   // A long text (a paste) goes in pieces, the next one only once the
-  // program has taken the last and the browser has had its turn: the page
+  // program has taken the last and the browser has drawn a frame: the page
   // draws and takes keys meanwhile. A break (Ctrl-C typed, or the break
   // key or button) drops what is left of it and comes at once.
   const piece = 32 * 1024;
   let pasting = [];
   function feed() {
     if (!pasting.length) return;
-    if (!events.length) arrive(pasting.shift());
-    if (pasting.length) setTimeout(feed, 0);
+    if (events.length) { setTimeout(feed, 0); return; }
+    arrive(pasting.shift());
+    // The next piece after the next frame.
+    if (pasting.length) requestAnimationFrame(() => setTimeout(feed, 0));
   }
   function send(data) {
     if (!data.length) return;

@@ -537,14 +537,18 @@ test('with emscripten\'s run-time checks: a pass, a break, the end', { skip: !ch
 function layoutOf(page) {
   return page.evaluate(() => {
     const r = document.querySelector('#screen .xterm-screen').getBoundingClientRect();
+    const screen = document.getElementById('screen');
+    const s = screen.getBoundingClientRect();
     const view = document.documentElement;
     const buttons = [...document.querySelectorAll('#controls button')].filter((b) => !b.hidden)
       .map((b) => b.getBoundingClientRect());
     return { top: r.top, left: r.left, right: r.right, bottom: r.bottom, row: r.height / 25,
              width: view.clientWidth, height: view.clientHeight, ratio: devicePixelRatio,
+             box: { top: s.top, left: s.left, right: s.right, bottom: s.bottom },
+             pans: screen.scrollWidth > screen.clientWidth, fontSize: torvexPage.term.options.fontSize,
              scrollWidth: view.scrollWidth, zoomedTo: visualViewport.width,
              buttonsInView: buttons.every((b) => b.top >= 0 && b.bottom <= view.clientHeight && b.right <= view.clientWidth),
-             buttonsOverGrid: buttons.some((b) => b.left < r.right && b.top < r.bottom && b.right > r.left),
+             buttonsOverGrid: buttons.some((b) => b.left < s.right && b.top < s.bottom && b.right > s.left),
              small: !document.getElementById('small-text').hidden };
   });
 }
@@ -556,26 +560,31 @@ test('the terminal first: the whole screen in view, its rows as large as the win
     { viewport: { width: 844, height: 390 }, ...phone, row: 14, buttons: true, small: false },
     { viewport: { width: 640, height: 360 }, ...phone, row: 13, buttons: true, small: false },
     { viewport: { width: 915, height: 412 }, ...phone, row: 15, buttons: true, small: false },
-    // Upright: the note says to turn the phone.
-    { viewport: { width: 390, height: 844 }, ...phone, row: 8, buttons: true, small: true },
-    { viewport: { width: 360, height: 640 }, ...phone, row: 7, buttons: true, small: true },
+    // Upright: the text legible, the screen's box panning sideways; the note says to turn the phone.
+    { viewport: { width: 390, height: 844 }, ...phone, row: 14, buttons: true, small: true, pans: true },
+    { viewport: { width: 360, height: 640 }, ...phone, row: 14, buttons: true, small: true, pans: true },
     { viewport: { width: 820, height: 1180 }, isMobile: true, hasTouch: true, deviceScaleFactor: 2, row: 18,
       buttons: true, small: false },
     { viewport: { width: 1366, height: 768 }, row: 28, buttons: true, small: false },
     { viewport: { width: 1920, height: 1080 }, row: 40, buttons: true, small: false },
   ];
-  for (const { viewport, row, buttons, small, ...options } of cases) {
+  for (const { viewport, row, buttons, small, pans = false, ...options } of cases) {
     const name = `${viewport.width}x${viewport.height}`;
     const page = await openPage(undefined, { viewport, ...options });
     const seen = await layoutOf(page);
     assert.strictEqual(seen.width, viewport.width, `${name}: the layout is the device's width`);
     assert.ok(seen.scrollWidth <= seen.width, `${name}: the page is ${seen.scrollWidth} px wide`);
-    assert.ok(seen.top >= 0 && seen.left >= 0 && seen.right <= seen.width && seen.bottom <= seen.height,
-              `${name}: the grid is at ${JSON.stringify(seen)}`);
+    const box = pans ? seen.box : seen;
+    assert.ok(box.top >= 0 && box.left >= 0 && box.right <= seen.width && box.bottom <= seen.height,
+              `${name}: the screen is at ${JSON.stringify(seen)}`);
     assert.ok(seen.row >= row, `${name}: rows of ${seen.row} px, fewer than ${row}`);
+    if (pans) assert.ok(seen.fontSize >= 12, `${name}: ${seen.fontSize} px of font, panning`);
+    assert.strictEqual(seen.pans, pans, `${name}: the screen pans sideways`);
     // Nothing larger would fit: the grid takes nearly all the width or the height.
-    assert.ok(seen.bottom - seen.top >= 0.92 * seen.height || seen.right - seen.left >= 0.92 * seen.width,
-              `${name}: the grid could be larger: ${JSON.stringify(seen)}`);
+    if (!pans) {
+      assert.ok(seen.bottom - seen.top >= 0.92 * seen.height || seen.right - seen.left >= 0.92 * seen.width,
+                `${name}: the grid could be larger: ${JSON.stringify(seen)}`);
+    }
     assert.strictEqual(seen.zoomedTo, viewport.width, `${name}: the page is not zoomed out`);
     assert.strictEqual(seen.buttonsInView, buttons, `${name}: the buttons in view`);
     assert.strictEqual(seen.buttonsOverGrid, false, `${name}: no button over the grid`);
