@@ -78,6 +78,10 @@
     const beside = side >= sideAtLeast;
     stage.className = (beside ? 'beside' : 'below') + (beside && side < longLabelsAtLeast ? ' narrow' : '') +
                       (pans ? ' pans' : '');
+    // Beside it, the terminal and the buttons take the whole window: what
+    // follows them starts below its bottom edge.
+    stage.style.minHeight = beside ? height + 'px' : '';
+    stage.style.boxSizing = 'border-box';
     const controls = document.getElementById('controls');
     controls.style.width = beside ? Math.min(side, 200) + 'px' : '';
     controls.style.marginLeft = beside ? margin + 'px' : '';
