@@ -802,3 +802,18 @@ test('served over HTTP the page is an app: installable, and a reload with the se
     fs.rmSync(profile, { recursive: true, force: true });
   }
 });
+
+test('"Full screen" shows the page on the whole screen and back, the keyboard staying with the terminal', async () => {
+  const page = await openPage();
+  assert.strictEqual(await page.isVisible('#full-screen'), await page.evaluate(() => document.fullscreenEnabled));
+  await page.click('#full-screen');
+  await page.waitForFunction(() => document.fullscreenElement === document.documentElement);
+  assert.strictEqual(await page.getAttribute('#full-screen', 'aria-pressed'), 'true');
+  assert.strictEqual(await focusOf(page), 'terminal');
+  await page.click('#full-screen');
+  await page.waitForFunction(() => document.fullscreenElement === null);
+  assert.strictEqual(await page.getAttribute('#full-screen', 'aria-pressed'), 'false');
+  await press(page, '7');
+  await sameAsNative(page);
+  await page.close();
+});
