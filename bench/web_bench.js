@@ -175,8 +175,11 @@ async function figuresOf(open, url, server) {
 
   const chromiumBrowser = await chromium.launch({ executablePath: findChromium() });
   const chromiumPage = async (viewport) => {
-    const context = await chromiumBrowser.newContext(viewport ? { viewport: { width: viewport.width, height: viewport.height },
-                                                                  deviceScaleFactor: viewport.deviceScaleFactor } : {});
+    // No service worker: its copy of the page would be counted as the
+    // page's transfer, and would serve the loads timed here.
+    const context = await chromiumBrowser.newContext({ serviceWorkers: 'block',
+      ...(viewport ? { viewport: { width: viewport.width, height: viewport.height },
+                       deviceScaleFactor: viewport.deviceScaleFactor } : {}) });
     const page = await context.newPage();
     page.on('close', () => context.close());
     return page;
@@ -190,7 +193,8 @@ async function figuresOf(open, url, server) {
   fs.mkdirSync(firefoxProfile, { recursive: true });
   const firefox = await puppeteer.launch({ browser: 'firefox', protocol: 'webDriverBiDi',
                                            executablePath: '/usr/bin/firefox-esr', headless: true,
-                                           userDataDir: firefoxProfile });
+                                           userDataDir: firefoxProfile,
+                                           extraPrefsFirefox: { 'dom.serviceWorkers.enabled': false } });
   const firefoxPage = async (viewport) => {
     const page = await firefox.newPage();
     await page.setViewport(viewport || { width: 1280, height: 960 });
