@@ -131,6 +131,17 @@
     }));
   }
 
+  // Where the screen's box pans sideways (a phone upright), the cursor
+  // stays in view as the program moves it.
+  function followCursor() {
+    if (screen.scrollWidth <= screen.clientWidth) return;
+    const cell = screen.scrollWidth / 80;
+    const x = term.buffer.active.cursorX * cell;
+    if (x < screen.scrollLeft || x + cell > screen.scrollLeft + screen.clientWidth) {
+      screen.scrollLeft = Math.max(0, x + cell - screen.clientWidth / 2);
+    }
+  }
+
   const page = {
     term,
     write(bytes) {
@@ -138,7 +149,10 @@
       page.lastWriteMs = performance.now();
       term.write(bytes, () => {
         writing -= 1;
-        if (writing === 0) speak();
+        if (writing === 0) {
+          speak();
+          followCursor();
+        }
       });
     },
     // Copies the oldest input event's bytes into `into` (as many as fit):

@@ -817,3 +817,27 @@ test('"Full screen" shows the page on the whole screen and back, the keyboard st
   await sameAsNative(page);
   await page.close();
 });
+
+test('a phone upright: the screen\'s box pans to keep the cursor in view', async () => {
+  const page = await openPage(undefined, { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true,
+                                           deviceScaleFactor: 3 });
+  await page.tap('#screen');
+  await press(page, 'Enter');
+  const inView = () => page.evaluate(() => {
+    const screen = document.getElementById('screen');
+    const cell = screen.scrollWidth / 80;
+    const x = torvexPage.term.buffer.active.cursorX * cell;
+    return { scrolled: screen.scrollLeft, shown: x >= screen.scrollLeft && x + cell <= screen.scrollLeft + screen.clientWidth };
+  });
+  const start = await inView();
+  assert.ok(start.shown, `at the prompt: ${JSON.stringify(start)}`);
+  await page.keyboard.type('1234567890'.repeat(4));
+  await settle(page);
+  const far = await inView();
+  assert.ok(far.shown && far.scrolled > start.scrolled + 50, `panned to the cursor: ${JSON.stringify(far)}`);
+  await press(page, 'Home');
+  const back = await inView();
+  assert.ok(back.shown && back.scrolled < far.scrolled, `back to the line's start: ${JSON.stringify(back)}`);
+  await sameAsNative(page);
+  await page.close();
+});
