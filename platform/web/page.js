@@ -72,7 +72,12 @@
     if (data === '\x03') pasting = [];
     if (!pasting.length && bytes.length <= piece) { arrive({ bytes, offset: 0 }); return; }
     const start = !pasting.length;
-    for (let at = 0; at < bytes.length; at += piece) pasting.push({ bytes: bytes.subarray(at, at + piece), offset: 0 });
+    // Each piece ends at a character's end (never inside a character's UTF-8 bytes).
+    for (let at = 0, end; at < bytes.length; at = end) {
+      end = Math.min(at + piece, bytes.length);
+      while (end < bytes.length && end > at + 1 && (bytes[end] & 0xc0) === 0x80) end -= 1;
+      pasting.push({ bytes: bytes.subarray(at, end), offset: 0 });
+    }
     if (start) feed();
   }
   function breakOff() {

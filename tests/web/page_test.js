@@ -841,3 +841,18 @@ test('a phone upright: the screen\'s box pans to keep the cursor in view', async
   await sameAsNative(page);
   await page.close();
 });
+
+test('a paste\'s pieces end at characters\' ends, never inside one\'s UTF-8 bytes', async () => {
+  const page = await openPage();
+  const before = (await keysOf(page)).length;
+  // "a", then two-byte characters: the first piece's 32 KB would end inside one.
+  await page.evaluate(() => torvexPage.term.paste('a' + '\u00e9'.repeat(40000)));
+  await settle(page);
+  const pieces = (await keysOf(page)).slice(before).map((hex) => Buffer.from(hex, 'hex'));
+  assert.ok(pieces.length >= 2, `${pieces.length} pieces`);
+  for (const [index, bytes] of pieces.entries()) {
+    assert.notStrictEqual(bytes[0] & 0xc0, 0x80, `piece ${index + 1} starts inside a character`);
+  }
+  assert.strictEqual(Buffer.concat(pieces).toString(), 'a' + '\u00e9'.repeat(40000));
+  await page.close();
+});
