@@ -81,15 +81,17 @@
     // Beside it, the terminal and the buttons take the whole window: what
     // follows them starts below its bottom edge.
     stage.style.minHeight = beside ? height + 'px' : '';
-    stage.style.boxSizing = 'border-box';
     const controls = document.getElementById('controls');
     controls.style.width = beside ? Math.min(side, 200) + 'px' : '';
     controls.style.marginLeft = beside ? margin + 'px' : '';
     // Upright and narrow (a phone): the text is small or pans, and turning helps.
     document.getElementById('small-text').hidden = !(height > width && (pans || devicePx / ratio < 10));
-    return { fontSize: devicePx / ratio, row: grid.height / 25 };
   }
   window.torvexLayout = layout;
+  // The buttons that this browser can back are there from the first paint
+  // (page.js gives them their work).
+  document.getElementById('share-screen').hidden = typeof navigator.share !== 'function';
+  document.getElementById('full-screen').hidden = !document.fullscreenEnabled;
   layout(null);
 
   // Served over HTTP(S), the page is an app: its manifest (opened from a

@@ -349,16 +349,14 @@
     if (page.running) term.focus();
   });
   const shareButton = document.getElementById('share-screen');
-  if (typeof navigator.share === 'function') {
-    shareButton.hidden = false;
+  if (!shareButton.hidden) {
     shareButton.addEventListener('click', () => {
       navigator.share({ title: 'torvex', text: page.text() }).catch(() => {});
     });
   }
   // The whole screen, where the browser has the Fullscreen API.
   const fullButton = document.getElementById('full-screen');
-  if (document.fullscreenEnabled) {
-    fullButton.hidden = false;
+  if (!fullButton.hidden) {
     fullButton.addEventListener('click', () => {
       const done = document.fullscreenElement ? document.exitFullscreen() : document.documentElement.requestFullscreen();
       Promise.resolve(done).catch(() => {}).then(() => { if (page.running) term.focus(); });

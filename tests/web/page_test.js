@@ -616,9 +616,12 @@ test('zooming in never makes the terminal\'s rows smaller on the screen', async 
 });
 
 test('nothing moves while the page opens: the terminal\'s box is there from the first paint', async () => {
-  for (const options of [{ viewport: { width: 1366, height: 768 } }, { viewport: { width: 1280, height: 960 } },
-                         { viewport: { width: 412, height: 823 }, isMobile: true, hasTouch: true, deviceScaleFactor: 2 }]) {
+  // A phone has Web Share: its button is there from the first paint too.
+  const phone = { viewport: { width: 412, height: 823 }, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
+  for (const { share, ...options } of [{ viewport: { width: 1366, height: 768 } }, { viewport: { width: 1280, height: 960 } },
+                                       phone, { ...phone, share: true }]) {
     const context = await browser.newContext(options);
+    if (share) await context.addInitScript(() => { navigator.share = async () => {}; });
     await context.addInitScript(() => {
       window.shifts = [];
       new PerformanceObserver((list) => {
@@ -632,7 +635,10 @@ test('nothing moves while the page opens: the terminal\'s box is there from the 
     await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
     const shifts = await page.evaluate(() => window.shifts);
     const total = shifts.reduce((a, b) => a + b, 0);
-    assert.ok(total < 0.05, `${options.viewport.width}x${options.viewport.height}: layout shift ${total} (${shifts})`);
+    // (Lighthouse's target is 0.05: here nothing at all moves, up to a rounding)
+    assert.ok(total < 0.01, `${options.viewport.width}x${options.viewport.height}${share ? ' with Web Share' : ''}: ` +
+              `layout shift ${total} (${shifts})`);
+    if (share) assert.ok(await page.isVisible('#share-screen'));
     await context.close();
   }
 });
