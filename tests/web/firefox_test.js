@@ -184,3 +184,26 @@ test('a paste of 5 MB goes in pieces; Ctrl-C in the middle breaks off at once', 
   assert.strictEqual(await page.evaluate(() => torvexPage.ended), 'torvex has ended.');
   await page.close();
 });
+
+test('served over HTTP, a reload with the server gone reaches the first prompt', async () => {
+  const app = await serve(webDir);
+  let open = true;
+  const page = await browser.newPage();
+  try {
+    await page.setViewport({ width: 1280, height: 800 });
+    await page.goto(`http://127.0.0.1:${app.address().port}/index.html#log`);
+    await page.waitForFunction(() => window.torvexPage && torvexPage.rows && torvexPage.rows().join('').includes('?'));
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    await new Promise((resolve) => { app.close(resolve); app.closeAllConnections(); });
+    open = false;
+    await page.reload();
+    await page.waitForFunction(() => window.torvexPage && torvexPage.rows && torvexPage.rows().join('').includes('?'));
+    await settle(page);
+    page.errors = [];
+    await typeLines(page, '', '7.1');
+    await (await againstNative(page)).compared;
+  } finally {
+    await page.close();
+    if (open) app.close();
+  }
+});
