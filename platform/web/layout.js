@@ -92,6 +92,7 @@
   // (page.js gives them their work).
   document.getElementById('share-screen').hidden = typeof navigator.share !== 'function';
   document.getElementById('full-screen').hidden = !document.fullscreenEnabled;
+  if (!touch) document.getElementById('tap-text').className = 'never';
   layout(null);
 
   // Served over HTTP(S), the page is an app: its manifest (opened from a

@@ -328,6 +328,16 @@
   keyButton(keyButtons[1], '\x03', () => send('\x03'));
   keyButton(keyButtons[2], '\x03', breakOff);
 
+  // On a touch screen the keyboard comes up when the terminal is tapped:
+  // the page says so until it is, and again once it has lost the focus.
+  const tapText = document.getElementById('tap-text');
+  screen.addEventListener('pointerdown', () => tapText.classList.add('off'));
+  // (focused by a tap or a click on a button: the keyboard comes up)
+  input.addEventListener('focus', () => {
+    if (navigator.userActivation && navigator.userActivation.isActive) tapText.classList.add('off');
+  });
+  input.addEventListener('blur', () => { if (page.running) tapText.classList.remove('off'); });
+
   // Esc on a button gives the keyboard back to the terminal.
   const controls = document.getElementById('controls');
   controls.addEventListener('keydown', (event) => {
@@ -400,6 +410,7 @@
     ended.hidden = false;
     runAgain.hidden = false;
     for (const button of keyButtons) button.disabled = true;
+    tapText.classList.add('off');
     // No cursor box left on the last screen.
     term.options.cursorInactiveStyle = 'none';
     term.blur();

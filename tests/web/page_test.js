@@ -862,3 +862,17 @@ test('a paste\'s pieces end at characters\' ends, never inside one\'s UTF-8 byte
   assert.strictEqual(Buffer.concat(pieces).toString(), 'a' + '\u00e9'.repeat(40000));
   await page.close();
 });
+
+test('on a touch screen the page says to tap the screen to type, until it is tapped', async () => {
+  const desktop = await openPage();
+  assert.strictEqual(await desktop.isVisible('#tap-text'), false, 'no such note without a touch screen');
+  await desktop.close();
+  const page = await openPage(undefined, { viewport: { width: 844, height: 390 }, isMobile: true, hasTouch: true,
+                                           deviceScaleFactor: 3 });
+  assert.strictEqual(await page.isVisible('#tap-text'), true);
+  await page.tap('#screen');
+  assert.strictEqual(await page.isVisible('#tap-text'), false);
+  await typeLines(page, '7.1');
+  await sameAsNative(page);
+  await page.close();
+});
