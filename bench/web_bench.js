@@ -4,7 +4,10 @@
 // bytes a load transfers gzip-compressed, the time from navigation to the
 // first prompt (median of 9), the time from a key going down to its character
 // on the screen (8 digits), the time from the last answer's Enter to the
-// results page drawn (median of 5 passes), and computeLoop in the page. Run
+// results page drawn (median of 5 passes), the longest time without a frame
+// during a 5 MB paste, the rows of phones held sideways, and computeLoop in
+// the page; then the transfer from a server that does not compress and
+// Lighthouse's scores with its mobile and desktop profiles. Run
 // by tools/bench-web:
 //   TORVEX_WEB=build/web TORVEX_COMPUTE_LOOP=.../torvex_compute_loop_timing.js \
 //     TORVEX_FIREFOX_PROFILE=build/... node bench/web_bench.js
@@ -14,6 +17,7 @@ const path = require('node:path');
 const { chromium } = require('playwright-core');
 const puppeteer = require('puppeteer-core');
 const { serve, findChromium } = require('../tests/web/page_support');
+const { lighthouseReport, scoresOf } = require('../tests/web/lighthouse');
 
 const webDir = path.resolve(process.env.TORVEX_WEB || 'build/web');
 const computeLoopScript = process.env.TORVEX_COMPUTE_LOOP;
@@ -120,6 +124,36 @@ async function figuresOf(open, url, server) {
   }
   figures.push(['last answer\'s Enter to the results page (median of 5)', `${median(passes).toFixed(0)} ms`, '']);
 
+  // A paste of 5 MB: the longest the page goes without drawing a frame
+  // (from the paste until the program has taken it all).
+  const pasting = await open();
+  await firstPrompt(pasting, url);
+  const stall = await pasting.evaluate(() => new Promise((resolve) => {
+    let last = performance.now();
+    let longest = 0;
+    const frame = (now) => {
+      longest = Math.max(longest, now - last);
+      last = now;
+      if (torvexPage.idle()) resolve(longest);
+      else requestAnimationFrame(frame);
+    };
+    torvexPage.term.paste('9'.repeat(5 * 1024 * 1024));
+    requestAnimationFrame(frame);
+  }));
+  figures.push(['a 5 MB paste: the longest time without a frame', `${stall.toFixed(0)} ms`, '< 100 ms']);
+  await pasting.close();
+
+  // The terminal's rows at the sizes of phones held sideways (CSS px).
+  const rows = [];
+  for (const [width, height] of [[844, 390], [640, 360]]) {
+    const sized = await open({ width, height, deviceScaleFactor: 3 });
+    await firstPrompt(sized, url);
+    rows.push(await sized.evaluate(() => document.querySelector('#screen .xterm-screen').getBoundingClientRect().height / 25));
+    await sized.close();
+  }
+  figures.push(['rows at 844x390; at 640x360, the whole screen in view', `${rows[0].toFixed(1)} px; ${rows[1].toFixed(1)} px`,
+                '>= 14 px; >= 13 px']);
+
   // computeLoop in the page's wasm engine.
   if (computeLoopScript) {
     const bench = await open();
@@ -140,8 +174,12 @@ async function figuresOf(open, url, server) {
   const figures = [];
 
   const chromiumBrowser = await chromium.launch({ executablePath: findChromium() });
-  const chromiumPage = async () => {
-    const context = await chromiumBrowser.newContext();
+  const chromiumPage = async (viewport) => {
+    // No service worker: its copy of the page would be counted as the
+    // page's transfer, and would serve the loads timed here.
+    const context = await chromiumBrowser.newContext({ serviceWorkers: 'block',
+      ...(viewport ? { viewport: { width: viewport.width, height: viewport.height },
+                       deviceScaleFactor: viewport.deviceScaleFactor } : {}) });
     const page = await context.newPage();
     page.on('close', () => context.close());
     return page;
@@ -155,10 +193,11 @@ async function figuresOf(open, url, server) {
   fs.mkdirSync(firefoxProfile, { recursive: true });
   const firefox = await puppeteer.launch({ browser: 'firefox', protocol: 'webDriverBiDi',
                                            executablePath: '/usr/bin/firefox-esr', headless: true,
-                                           userDataDir: firefoxProfile });
-  const firefoxPage = async () => {
+                                           userDataDir: firefoxProfile,
+                                           extraPrefsFirefox: { 'dom.serviceWorkers.enabled': false } });
+  const firefoxPage = async (viewport) => {
     const page = await firefox.newPage();
-    await page.setViewport({ width: 1280, height: 960 });
+    await page.setViewport(viewport || { width: 1280, height: 960 });
     return page;
   };
   for (const [name, value, target] of await figuresOf(firefoxPage, url, server)) {
@@ -166,5 +205,29 @@ async function figuresOf(open, url, server) {
   }
   await firefox.close();
   server.close();
+
+  // From a server that does not compress (python3 -m http.server), and
+  // Lighthouse's scores with its two profiles (Chromium).
+  const plain = await serve(webDir, { compress: false });
+  const plainUrl = `http://127.0.0.1:${plain.address().port}/index.html`;
+  const chromiumAgain = await chromium.launch({ executablePath: findChromium() });
+  const context = await chromiumAgain.newContext({ serviceWorkers: 'block' });
+  const page = await context.newPage();
+  await firstPrompt(page, plainUrl);
+  figures.push(['Chromium: page transfer from a server that does not compress', `${(plain.sent / 1024).toFixed(1)} KB`,
+                '<= 200 KB']);
+  await chromiumAgain.close();
+  for (const profile of ['desktop', 'mobile']) {
+    const lhr = await lighthouseReport(plainUrl, profile, ['performance', 'accessibility', 'best-practices', 'seo']);
+    const scores = scoresOf(lhr);
+    figures.push([`Lighthouse ${profile}: performance, accessibility, best practices, SEO`,
+                  ['performance', 'accessibility', 'best-practices', 'seo'].map((name) => scores[name]).join(', '),
+                  profile === 'desktop' ? '>= 95, 100, 100, 100' : '>= 90, 100, 100, 100']);
+    figures.push([`Lighthouse ${profile}: layout shift; first paint; blocking time`,
+                  `${lhr.audits['cumulative-layout-shift'].numericValue.toFixed(3)}; ` +
+                  `${lhr.audits['first-contentful-paint'].displayValue}; ${lhr.audits['total-blocking-time'].displayValue}`,
+                  '< 0.05']);
+  }
+  plain.close();
   for (const [name, value, target] of figures) console.log(`${name.padEnd(68)} ${value.padEnd(22)} ${target}`);
 })().catch((error) => { console.error(error); process.exit(1); });

@@ -1,15 +1,16 @@
 // The page's script: the terminal (xterm.js), the keys and text it takes,
-// and the runs of torvex in it. tools/web puts it inside index.html, after
-// xterm.js and torvex.js.
+// and the runs of torvex in it. tools/web packs it inside index.html, after
+// xterm.js and the program's loader; unpack.js runs them.
 //
-// torvex.js gives two globals:
+// Before it come three globals:
 // - createTorvex, emscripten's loader of the program (MODULARIZE): each call
 //   makes a fresh instance; the page hands it `torvexPage` (below) as
 //   Module.torvexPage, which platform/web/page_bridge.cpp calls.
-// - torvexWasmGzip, written by tools/web: the program's wasm, gzip-compressed
-//   and in base64, as one string. The page unpacks and compiles it itself
-//   (instantiateWasm below): nothing is fetched, so the page works opened as
-//   a file too.
+// - torvexWasm, from unpack.js: the program's wasm, unpacked. The page
+//   compiles it itself (instantiateWasm below): nothing is fetched, so the
+//   page works opened as a file too.
+// - torvexLayout, from layout.js: fits the terminal and the buttons to the
+//   window.
 "use strict";
 (function () {
   // The terminal: 80x25 always, light grey on black as the PC screen shows
@@ -34,28 +35,10 @@
   // own announcements run rows together and come late.
   for (const region of screen.querySelectorAll('[aria-live]')) region.setAttribute('aria-live', 'off');
 
-  // The font as large as the window allows for 80x25 cells.
-  function fitFont() {
-    const probe = document.createElement('span');
-    probe.style.cssText = 'position:absolute;visibility:hidden;white-space:pre;font-size:100px;line-height:1';
-    probe.style.fontFamily = font;
-    probe.textContent = 'W'.repeat(80);
-    document.body.appendChild(probe);
-    const width = probe.getBoundingClientRect().width / 80 / 100;
-    const height = probe.getBoundingClientRect().height / 100;
-    probe.remove();
-    const room = document.getElementById('controls').offsetHeight + document.querySelector('header').offsetHeight + 80;
-    // The layout viewport: on a phone window.innerWidth can be wider (the
-    // page zoomed out to what overflowed), clientWidth is what is seen.
-    const view = document.documentElement;
-    const across = Math.floor((view.clientWidth - 16) / (80 * width));
-    const size = Math.min(across, Math.floor((view.clientHeight - room) / (25 * Math.max(height, 1.15))));
-    term.options.fontSize = Math.max(6, size);
-    // Narrow and upright (a phone): the text is small, and turning helps.
-    document.getElementById('small-text').hidden = !(across < 10 && across <= size);
-  }
-  fitFont();
-  window.addEventListener('resize', fitFont);
+  // The font as large as the window allows for 80x25 cells (layout.js).
+  const fit = () => torvexLayout(term);
+  fit();
+  window.addEventListener('resize', fit);
 
   // What the terminal sends (keys, pastes, replies to queries), one event
   // each, waiting for the program to take it. A break from the page is an
@@ -70,7 +53,37 @@
     events.push(event);
     for (const wake of [...waiters]) wake();
   }
-  function send(data) { if (data.length) arrive({ bytes: encoder.encode(data), offset: 0 }); }
+  // A long text (a paste) goes in pieces, the next one only once the
+  // program has taken the last and the browser has drawn a frame: the page
+  // draws and takes keys meanwhile. A break (Ctrl-C typed, or the break
+  // key or button) drops what is left of it and comes at once.
+  const piece = 32 * 1024;
+  let pasting = [];
+  function feed() {
+    if (!pasting.length) return;
+    if (events.length) { setTimeout(feed, 0); return; }
+    arrive(pasting.shift());
+    // The next piece after the next frame.
+    if (pasting.length) requestAnimationFrame(() => setTimeout(feed, 0));
+  }
+  function send(data) {
+    if (!data.length) return;
+    const bytes = encoder.encode(data);
+    if (data === '\x03') pasting = [];
+    if (!pasting.length && bytes.length <= piece) { arrive({ bytes, offset: 0 }); return; }
+    const start = !pasting.length;
+    // Each piece ends at a character's end (never inside a character's UTF-8 bytes).
+    for (let at = 0, end; at < bytes.length; at = end) {
+      end = Math.min(at + piece, bytes.length);
+      while (end < bytes.length && end > at + 1 && (bytes[end] & 0xc0) === 0x80) end -= 1;
+      pasting.push({ bytes: bytes.subarray(at, end), offset: 0 });
+    }
+    if (start) feed();
+  }
+  function breakOff() {
+    pasting = [];
+    arrive(BREAK);
+  }
   term.onData(send);
 
   let writing = 0;   // writes the terminal has not shown yet
@@ -123,6 +136,17 @@
     }));
   }
 
+  // Where the screen's box pans sideways (a phone upright), the cursor
+  // stays in view as the program moves it.
+  function followCursor() {
+    if (screen.scrollWidth <= screen.clientWidth) return;
+    const cell = screen.scrollWidth / 80;
+    const x = term.buffer.active.cursorX * cell;
+    if (x < screen.scrollLeft || x + cell > screen.scrollLeft + screen.clientWidth) {
+      screen.scrollLeft = Math.max(0, x + cell - screen.clientWidth / 2);
+    }
+  }
+
   const page = {
     term,
     write(bytes) {
@@ -130,7 +154,10 @@
       page.lastWriteMs = performance.now();
       term.write(bytes, () => {
         writing -= 1;
-        if (writing === 0) speak();
+        if (writing === 0) {
+          speak();
+          followCursor();
+        }
       });
     },
     // Copies the oldest input event's bytes into `into` (as many as fit):
@@ -147,7 +174,7 @@
       if (whole) events.shift();
       return { count, whole };
     },
-    discard() { events.length = 0; },
+    discard() { events.length = 0; pasting = []; },
     // Until the next event arrives or timeoutMs pass (null: no limit).
     waitInput(timeoutMs) {
       return new Promise((resolve) => {
@@ -159,7 +186,7 @@
           resolve();
         };
         if (timeoutMs !== null) timer = setTimeout(wake, timeoutMs);
-        else { keyWaits += 1; prompted = true; }
+        else { keyWaits += 1; prompted = true; becomeApp(); }
         waiters.add(wake);
       });
     },
@@ -173,7 +200,9 @@
     cursor() { return { row: term.buffer.active.cursorY + 1, column: term.buffer.active.cursorX + 1 }; },
     // The terminal shows all it was given, and the program waits for a key
     // with none waiting for it, or has ended.
-    idle() { return writing === 0 && (!page.running || (events.length === 0 && keyWaits > 0)); },
+    idle() { return writing === 0 && (!page.running || (events.length === 0 && !pasting.length && keyWaits > 0)); },
+    // The 25 rows as text, their trailing blanks dropped.
+    text() { return page.rows().map((row) => row.trimEnd()).join('\n'); },
     lastWriteMs: 0,
     // With #log in the address: every input event, its bytes in hex.
     log: location.hash === '#log' ? [] : null,
@@ -214,8 +243,23 @@
     }
     if (event.ctrlKey && (event.key === 'Cancel' || event.code === 'Pause')) {
       heard += '\x03';
-      arrive(BREAK);
+      breakOff();
       event.preventDefault();
+      return false;
+    }
+    // Shift+Tab only rings the bell in torvex: here it takes the focus out
+    // of the terminal, to the buttons (Tab stays torvex's own key).
+    if (event.key === 'Tab' && event.shiftKey && !event.ctrlKey && !event.altKey && !event.metaKey) {
+      event.preventDefault();
+      const first = [...controls.querySelectorAll('button')].find((button) => !button.hidden && !button.disabled);
+      if (first) first.focus();
+      return false;
+    }
+    // Ctrl+Enter is a PC keyboard's line feed (Ctrl+J), not Enter.
+    if (event.key === 'Enter' && event.ctrlKey && !event.altKey && !event.metaKey) {
+      event.preventDefault();
+      heard += '\n';
+      send('\n');
       return false;
     }
     const named = /^(F([1-9]|1[0-2])|Tab|Backspace|Home|End|PageUp|PageDown|Insert|Delete|Arrow(Left|Right|Up|Down)|Escape)$/;
@@ -235,6 +279,7 @@
   // keypress) goes on into the input element too, for screen readers: its
   // input event is not sent again.
   const input = term.textarea;
+  input.setAttribute('aria-describedby', 'focus-text');
   let keySent = false;  // the key now down was sent by xterm.js
   term.onKey(({ key }) => { keySent = true; heard += key; });
   screen.addEventListener('keydown', () => { keySent = false; }, true);
@@ -281,7 +326,64 @@
   });
   keyButton(keyButtons[0], '\x14', () => send('\x14'));
   keyButton(keyButtons[1], '\x03', () => send('\x03'));
-  keyButton(keyButtons[2], '\x03', () => arrive(BREAK));
+  keyButton(keyButtons[2], '\x03', breakOff);
+
+  // On a touch screen the keyboard comes up when the terminal is tapped:
+  // the page says so until it is, and again once it has lost the focus.
+  const tapText = document.getElementById('tap-text');
+  screen.addEventListener('pointerdown', () => tapText.classList.add('off'));
+  // (focused by a tap or a click on a button: the keyboard comes up)
+  input.addEventListener('focus', () => {
+    if (navigator.userActivation && navigator.userActivation.isActive) tapText.classList.add('off');
+  });
+  input.addEventListener('blur', () => { if (page.running) tapText.classList.remove('off'); });
+
+  // Esc on a button gives the keyboard back to the terminal.
+  const controls = document.getElementById('controls');
+  controls.addEventListener('keydown', (event) => {
+    if (event.key === 'Escape' && page.running) {
+      event.preventDefault();
+      term.focus();
+    }
+  });
+
+  // The screen as text: copied, or shared where the browser can.
+  const copyButton = document.getElementById('copy-screen');
+  copyButton.addEventListener('click', () => {
+    const text = page.text();
+    const done = () => {
+      copyButton.classList.add('done');
+      setTimeout(() => copyButton.classList.remove('done'), 1500);
+    };
+    if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(text).then(done, () => {});
+    if (page.running) term.focus();
+  });
+  const shareButton = document.getElementById('share-screen');
+  if (!shareButton.hidden) {
+    shareButton.addEventListener('click', () => {
+      navigator.share({ title: 'torvex', text: page.text() }).catch(() => {});
+    });
+  }
+  // The whole screen, where the browser has the Fullscreen API.
+  const fullButton = document.getElementById('full-screen');
+  if (!fullButton.hidden) {
+    fullButton.addEventListener('click', () => {
+      const done = document.fullscreenElement ? document.exitFullscreen() : document.documentElement.requestFullscreen();
+      Promise.resolve(done).catch(() => {}).then(() => { if (page.running) term.focus(); });
+    });
+    document.addEventListener('fullscreenchange', () => {
+      fullButton.setAttribute('aria-pressed', String(Boolean(document.fullscreenElement)));
+    });
+  }
+  // Served over HTTP(S), the page is kept for a reload offline and can be
+  // installed (its service worker, once the first prompt is shown: the
+  // start pays nothing for it).
+  let app = false;
+  function becomeApp() {
+    if (app || !/^https?:$/.test(location.protocol) || !('serviceWorker' in navigator)) return;
+    app = true;
+    navigator.serviceWorker.register('sw.js').catch(() => {});
+  }
 
   // The wheel scrolls the page: the terminal (no scrollback) would turn it
   // into cursor keys, so it never sees it.
@@ -300,15 +402,19 @@
   const ended = document.getElementById('ended');
   const endedText = document.getElementById('ended-text');
   const runAgain = document.getElementById('run-again');
-  function end(text, again = true) {
+  function end(text) {
     if (!page.running) return;
     page.running = false;
     page.ended = text;
     endedText.textContent = text;
     ended.hidden = false;
-    runAgain.hidden = !again;
+    runAgain.hidden = false;
     for (const button of keyButtons) button.disabled = true;
-    if (again) runAgain.focus({ preventScroll: true });
+    tapText.classList.add('off');
+    // No cursor box left on the last screen.
+    term.options.cursorInactiveStyle = 'none';
+    term.blur();
+    runAgain.focus({ preventScroll: true });
   }
   function endedBy(what) {
     end('torvex has ended: it failed inside the page (' + String(what && what.message || what) + ').');
@@ -319,11 +425,7 @@
   // Compiled once, a fresh instance each run.
   let compiled = null;
   function compile() {
-    if (!compiled) {
-      const packed = Uint8Array.from(atob(torvexWasmGzip), (c) => c.charCodeAt(0));
-      const stream = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
-      compiled = new Response(stream).arrayBuffer().then((bytes) => WebAssembly.compile(bytes));
-    }
+    if (!compiled) compiled = WebAssembly.compile(torvexWasm);
     return compiled;
   }
   function instantiate(imports, done) {
@@ -334,7 +436,10 @@
 
   async function run() {
     ended.hidden = true;
+    runAgain.hidden = true;
     events.length = 0;
+    pasting = [];
+    term.options.cursorInactiveStyle = 'outline';
     term.reset();
     shown = [];
     heard = '';
@@ -345,15 +450,6 @@
     for (const button of keyButtons) button.disabled = false;
     page.ended = null;
     page.runs += 1;
-    // The program comes gzip-compressed; a browser without
-    // DecompressionStream (older than Chrome 80, Firefox 113, Safari 16.4)
-    // cannot unpack it.
-    if (typeof DecompressionStream !== 'function') {
-      end('torvex cannot run in this browser: it lacks DecompressionStream, which unpacks the ' +
-          'program. A browser from 2023 or later has it (Chrome or Edge 80, Firefox 113, ' +
-          'Safari 16.4 and later).', false);
-      return;
-    }
     term.focus();
     try {
       const program = await createTorvex({ torvexPage: page, onAbort: endedBy, printErr: () => {},
@@ -366,5 +462,6 @@
     }
   }
   runAgain.addEventListener('click', run);
-  run();
+  // The first run in a task of its own, after the terminal's.
+  setTimeout(run, 0);
 })();

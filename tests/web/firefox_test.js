@@ -17,7 +17,7 @@ const session = require('./session_support');
 const webDir = path.resolve(process.env.TORVEX_WEB || 'build/web');
 const screenOfKeys = process.env.TORVEX_SCREEN_OF_KEYS;
 const profile = path.resolve(process.env.TORVEX_FIREFOX_PROFILE || 'build/firefox-profile');
-const { settle } = session;
+const { settle, press, typeLines, focusOf } = session;
 
 let browser;
 let server;
@@ -55,25 +55,6 @@ async function againstNative(page) {
   return session.screenAgainstNative(page, screenOfKeys);
 }
 
-// A key as "Control+Shift+F2": the modifiers held around the last one.
-async function press(page, ...keys) {
-  for (const key of keys) {
-    const parts = key.split('+');
-    const last = parts.pop() || '+';
-    for (const modifier of parts) await page.keyboard.down(modifier);
-    await page.keyboard.press(last);
-    for (const modifier of parts.reverse()) await page.keyboard.up(modifier);
-    await settle(page);
-  }
-}
-
-async function typeLines(page, ...lines) {
-  for (const line of lines) {
-    if (line) await page.keyboard.type(line);
-    await press(page, 'Enter');
-  }
-}
-
 test('every editing key', async () => {
   const page = await openPage();
   await page.keyboard.type('12345 678 90');
@@ -88,7 +69,7 @@ test('every editing key', async () => {
   await page.keyboard.type('14 2');
   await press(page, 'Home', 'Control+u');
   await page.keyboard.type('3.5');
-  await press(page, 'Control+]', 'Control+\\', 'Control+g', 'Control+2', 'Shift+Tab',
+  await press(page, 'Control+]', 'Control+\\', 'Control+g', 'Control+2', 'Control+Enter',
               'Control+PageDown', 'Alt+1');
   const edited = await againstNative(page);
   await press(page, 'Enter');
@@ -132,5 +113,97 @@ test('a pass to the results page, the endings, and the whole last screen in view
     assert.ok(seen.top >= 0 && seen.bottom <= seen.window,
               `${name}: the screen (rows of ${seen.row} px) is at ${seen.top}..${seen.bottom} px of ${seen.window}`);
     await page.close();
+  }
+});
+
+test('Shift+Tab takes the keyboard to the buttons and sends nothing; Esc gives it back', async () => {
+  const page = await openPage();
+  const before = await session.keysOf(page);
+  await press(page, 'Shift+Tab');
+  assert.strictEqual(await focusOf(page), 'key-ctrl-t');
+  await press(page, 'Tab');
+  assert.strictEqual(await focusOf(page), 'key-ctrl-c');
+  await press(page, 'Escape');
+  assert.strictEqual(await focusOf(page), 'terminal');
+  assert.deepStrictEqual(await session.keysOf(page), before);
+  await press(page, 'Tab', '7');
+  assert.deepStrictEqual((await session.keysOf(page)).slice(before.length), ['09', '37']);
+  await (await againstNative(page)).compared;
+  await page.close();
+});
+
+// Firefox's font measures are its own: the rows of a phone held sideways, all
+// of the screen and the buttons in view, and the same rows in device pixels
+// zoomed in.
+test('sideways and zoomed in, the whole screen in view with rows as large as before', async () => {
+  const cases = [
+    { viewport: { width: 844, height: 390, deviceScaleFactor: 3 }, row: 14 },
+    { viewport: { width: 640, height: 360, deviceScaleFactor: 3 }, row: 13 },
+    { viewport: { width: 1366, height: 768, deviceScaleFactor: 1 }, row: 28 },
+    { viewport: { width: 683, height: 384, deviceScaleFactor: 2 }, row: 14, devicePx: 'as 1366x768' },
+  ];
+  let desktop = 0;
+  for (const { viewport, row, devicePx } of cases) {
+    const name = `${viewport.width}x${viewport.height}`;
+    const page = await openPage(viewport);
+    const seen = await page.evaluate(() => {
+      const r = document.querySelector('#screen .xterm-screen').getBoundingClientRect();
+      const buttons = [...document.querySelectorAll('#controls button')].filter((b) => !b.hidden)
+        .map((b) => b.getBoundingClientRect());
+      const view = document.documentElement;
+      return { top: r.top, bottom: r.bottom, right: r.right, row: r.height / 25, ratio: devicePixelRatio,
+               width: view.clientWidth, height: view.clientHeight,
+               buttons: buttons.every((b) => b.bottom <= view.clientHeight && b.right <= view.clientWidth && b.left >= r.right) };
+    });
+    assert.ok(seen.top >= 0 && seen.bottom <= seen.height && seen.right <= seen.width, `${name}: ${JSON.stringify(seen)}`);
+    assert.ok(seen.row >= row, `${name}: rows of ${seen.row} px`);
+    assert.ok(seen.buttons, `${name}: the buttons beside the screen, in view`);
+    const rows = Math.round(seen.row * 25 * seen.ratio);
+    if (devicePx) assert.ok(rows >= desktop - 1, `${name}: 25 rows of ${rows} device px, ${desktop} at 100 %`);
+    else desktop = rows;
+    await page.close();
+  }
+});
+
+test('a paste of 5 MB goes in pieces; Ctrl-C in the middle breaks off at once', async () => {
+  const page = await openPage();
+  const pieces = await page.evaluate(() => new Promise((resolve) => {
+    const before = torvexPage.log.length;
+    torvexPage.term.paste('9'.repeat(5 * 1024 * 1024));
+    const look = () => {
+      if (torvexPage.log.length - before < 3) { setTimeout(look, 0); return; }
+      torvexPage.term.input('\x03');
+      resolve(torvexPage.log.length - before);
+    };
+    look();
+  }));
+  await settle(page);
+  assert.ok(pieces <= 5, `${pieces} pieces before the break`);
+  await press(page, 'x');
+  await (await againstNative(page)).compared;
+  assert.strictEqual(await page.evaluate(() => torvexPage.ended), 'torvex has ended.');
+  await page.close();
+});
+
+test('served over HTTP, a reload with the server gone reaches the first prompt', async () => {
+  const app = await serve(webDir);
+  let open = true;
+  const page = await browser.newPage();
+  try {
+    await page.setViewport({ width: 1280, height: 800 });
+    await page.goto(`http://127.0.0.1:${app.address().port}/index.html#log`);
+    await page.waitForFunction(() => window.torvexPage && torvexPage.rows && torvexPage.rows().join('').includes('?'));
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    await new Promise((resolve) => { app.close(resolve); app.closeAllConnections(); });
+    open = false;
+    await page.reload();
+    await page.waitForFunction(() => window.torvexPage && torvexPage.rows && torvexPage.rows().join('').includes('?'));
+    await settle(page);
+    page.errors = [];
+    await typeLines(page, '', '7.1');
+    await (await againstNative(page)).compared;
+  } finally {
+    await page.close();
+    if (open) app.close();
   }
 });

@@ -7,12 +7,14 @@ const path = require('node:path');
 const zlib = require('node:zlib');
 
 const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-                '.gif': 'image/gif', '.wasm': 'application/wasm' };
+                '.gif': 'image/gif', '.wasm': 'application/wasm', '.png': 'image/png',
+                '.webmanifest': 'application/manifest+json' };
 
 // Serves `dir` on 127.0.0.1 (a port of the system's choice), gzip-compressed
-// when the browser asks so, as a static host would. `sent` counts the bytes
+// when the browser asks so, as a static host would (`compress: false`: as
+// many hosts do, and python3 -m http.server, never). `sent` counts the bytes
 // that went out, `asked` holds every path asked for.
-function serve(dir) {
+function serve(dir, { compress = true } = {}) {
   const server = http.createServer((request, response) => {
     const name = path.normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
     const file = path.join(dir, name === '/' ? 'index.html' : name);
@@ -25,7 +27,7 @@ function serve(dir) {
     let body = fs.readFileSync(file);
     const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
                       'Cache-Control': 'no-store' };
-    if (/\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
+    if (compress && /\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
       body = zlib.gzipSync(body, { level: 9 });
       headers['Content-Encoding'] = 'gzip';
     }

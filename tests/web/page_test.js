@@ -8,10 +8,12 @@
 'use strict';
 const { test, before, after } = require('node:test');
 const assert = require('node:assert');
+const fs = require('node:fs');
+const os = require('node:os');
 const path = require('node:path');
 const { chromium } = require('playwright-core');
 const { serve, decodePng, findChromium } = require('./page_support');
-const { settle, screenOf, keysOf } = require('./session_support');
+const { settle, screenOf, keysOf, press, typeLines, focusOf } = require('./session_support');
 const session = require('./session_support');
 
 const webDir = path.resolve(process.env.TORVEX_WEB || 'build/web');
@@ -64,20 +66,6 @@ async function sameAsNative(page) {
   return { web, native };
 }
 
-async function press(page, ...keys) {
-  for (const key of keys) {
-    await page.keyboard.press(key);
-    await settle(page);
-  }
-}
-
-async function typeLines(page, ...lines) {
-  for (const line of lines) {
-    if (line) await page.keyboard.type(line);
-    await press(page, 'Enter');
-  }
-}
-
 test('the introduction', async () => {
   const page = await openPage();
   const { web } = await sameAsNative(page);
@@ -107,7 +95,7 @@ test('every editing key', async () => {
   await page.keyboard.type('14 2');
   await press(page, 'Home', 'Control+u');
   await page.keyboard.type('3.5');
-  await press(page, 'Control+BracketRight', 'Control+Backslash', 'Control+g', 'Control+2', 'Shift+Tab',
+  await press(page, 'Control+BracketRight', 'Control+Backslash', 'Control+g', 'Control+2', 'Control+Enter',
               'Control+PageDown', 'Alt+1');
   await sameAsNative(page);
   await press(page, 'Enter');
@@ -256,10 +244,18 @@ test('the screen is light grey on black, nothing else in its 80x25 cells', async
   await page.close();
 });
 
-test('the page works opened as a file', async () => {
-  const page = await openPage('file://' + path.join(webDir, 'index.html') + '#log');
-  await sameAsNative(page);
-  await page.close();
+test('index.html alone, copied anywhere and opened as a file, runs', async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'torvex-alone-'));
+  fs.copyFileSync(path.join(webDir, 'index.html'), path.join(dir, 'index.html'));
+  try {
+    const page = await openPage('file://' + path.join(dir, 'index.html') + '#log');
+    await typeLines(page, '', '7.1');
+    await sameAsNative(page);
+    assert.deepStrictEqual(page.consoleErrors, []);
+    await page.close();
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
 });
 
 // A key as a Mac sends it: the browser carries out the editing commands the
@@ -394,30 +390,6 @@ test('after the end the key buttons are off; Enters held on "Run torvex again" s
   await page.close();
 });
 
-test('a phone upright and sideways: the whole 80x25 grid in view, nothing beyond the width', async () => {
-  const phones = [
-    { viewport: { width: 390, height: 844 }, small: true },
-    { viewport: { width: 844, height: 390 }, small: false },
-  ];
-  for (const { viewport, small } of phones) {
-    const name = `${viewport.width}x${viewport.height}`;
-    const page = await openPage(undefined, { viewport, isMobile: true, hasTouch: true, deviceScaleFactor: 3 });
-    const box = await screenBox(page);
-    const seen = await page.evaluate(() => ({ width: visualViewport.width, scrollWidth: document.documentElement.scrollWidth }));
-    assert.strictEqual(box.viewWidth, viewport.width, `${name}: the layout is the device's width`);
-    assert.strictEqual(seen.width, viewport.width, `${name}: the page is not zoomed out`);
-    assert.ok(seen.scrollWidth <= box.viewWidth, `${name}: the page is ${seen.scrollWidth} px wide`);
-    assert.ok(box.x >= 0 && box.right <= box.viewWidth && box.y >= 0 && box.bottom <= box.viewHeight,
-              `${name}: the grid is at ${JSON.stringify(box)}`);
-    assert.strictEqual(await page.isVisible('#small-text'), small, `${name}: the note on small text`);
-    await page.tap('#screen');
-    await typeLines(page, '7.1');
-    const { web } = await sameAsNative(page);
-    assert.match(web.rows.join('\n'), /7\.1/);
-    await page.close();
-  }
-});
-
 // Text as a phone's keyboard or an input method gives it (Chromium's
 // DevTools input): `insertText` alone (dictation, a keyboard that sends no
 // keys), a keyCode-229 key and then its text (digits and "." from some
@@ -505,7 +477,7 @@ test('at the end the last screen stays in view: "Run torvex again" takes the foc
   const page = await openPage(undefined, { viewport: { width: 1024, height: 560 } });
   // The button below the bottom of the window, as where rows are taller
   // than the font's size (Firefox).
-  await page.addStyleTag({ content: '#ended { margin-top: 600px; }' });
+  await page.addStyleTag({ content: '#run-again { margin-top: 600px; }' });
   const before = await screenBox(page);
   await press(page, 'Control+c', 'x');
   assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'run-again');
@@ -521,7 +493,9 @@ test('the drawing is on the page; loop.gif is only offered, not fetched', async 
   const page = await openPage();
   assert.ok(await page.isVisible('#picture svg'));
   assert.strictEqual(await page.getAttribute('#picture a', 'href'), 'loop.gif');
-  assert.deepStrictEqual(server.asked.slice(asked).sort(), ['/index.html', '/torvex.js', '/xterm.css', '/xterm.js']);
+  // (and the page again for the service worker to keep)
+  assert.deepStrictEqual([...new Set(server.asked.slice(asked))]
+    .filter((name) => !/^\/(manifest\.webmanifest|icon-\d+\.png|sw\.js)$/.test(name)), ['/index.html']);
   await page.close();
 });
 
@@ -557,4 +531,348 @@ test('with emscripten\'s run-time checks: a pass, a break, the end', { skip: !ch
   } finally {
     checked.close();
   }
+});
+
+// The terminal's box, its rows and whether the buttons are in view.
+function layoutOf(page) {
+  return page.evaluate(() => {
+    const r = document.querySelector('#screen .xterm-screen').getBoundingClientRect();
+    const screen = document.getElementById('screen');
+    const s = screen.getBoundingClientRect();
+    const view = document.documentElement;
+    const buttons = [...document.querySelectorAll('#controls button')].filter((b) => !b.hidden)
+      .map((b) => b.getBoundingClientRect());
+    return { top: r.top, left: r.left, right: r.right, bottom: r.bottom, row: r.height / 25,
+             width: view.clientWidth, height: view.clientHeight, ratio: devicePixelRatio,
+             box: { top: s.top, left: s.left, right: s.right, bottom: s.bottom },
+             pans: screen.scrollWidth > screen.clientWidth, fontSize: torvexPage.term.options.fontSize,
+             scrollWidth: view.scrollWidth, zoomedTo: visualViewport.width,
+             buttonsInView: buttons.every((b) => b.top >= 0 && b.bottom <= view.clientHeight && b.right <= view.clientWidth),
+             buttonsOverGrid: buttons.some((b) => b.left < s.right && b.top < s.bottom && b.right > s.left),
+             small: !document.getElementById('small-text').hidden };
+  });
+}
+
+test('the terminal first: the whole screen in view, its rows as large as the window allows', async () => {
+  const phone = { isMobile: true, hasTouch: true, deviceScaleFactor: 3 };
+  const cases = [
+    // Sideways: the whole screen with rows of at least `row` px, the buttons beside it.
+    { viewport: { width: 844, height: 390 }, ...phone, row: 14, buttons: true, small: false },
+    { viewport: { width: 640, height: 360 }, ...phone, row: 13, buttons: true, small: false },
+    { viewport: { width: 915, height: 412 }, ...phone, row: 15, buttons: true, small: false },
+    // Upright: the text legible, the screen's box panning sideways; the note says to turn the phone.
+    { viewport: { width: 390, height: 844 }, ...phone, row: 14, buttons: true, small: true, pans: true },
+    { viewport: { width: 360, height: 640 }, ...phone, row: 14, buttons: true, small: true, pans: true },
+    { viewport: { width: 820, height: 1180 }, isMobile: true, hasTouch: true, deviceScaleFactor: 2, row: 18,
+      buttons: true, small: false },
+    { viewport: { width: 1366, height: 768 }, row: 28, buttons: true, small: false },
+    { viewport: { width: 1920, height: 1080 }, row: 40, buttons: true, small: false },
+  ];
+  for (const { viewport, row, buttons, small, pans = false, ...options } of cases) {
+    const name = `${viewport.width}x${viewport.height}`;
+    const page = await openPage(undefined, { viewport, ...options });
+    const seen = await layoutOf(page);
+    assert.strictEqual(seen.width, viewport.width, `${name}: the layout is the device's width`);
+    assert.ok(seen.scrollWidth <= seen.width, `${name}: the page is ${seen.scrollWidth} px wide`);
+    const box = pans ? seen.box : seen;
+    assert.ok(box.top >= 0 && box.left >= 0 && box.right <= seen.width && box.bottom <= seen.height,
+              `${name}: the screen is at ${JSON.stringify(seen)}`);
+    assert.ok(seen.row >= row, `${name}: rows of ${seen.row} px, fewer than ${row}`);
+    if (pans) assert.ok(seen.fontSize >= 12, `${name}: ${seen.fontSize} px of font, panning`);
+    assert.strictEqual(seen.pans, pans, `${name}: the screen pans sideways`);
+    // Nothing larger would fit: the grid takes nearly all the width or the height.
+    if (!pans) {
+      assert.ok(seen.bottom - seen.top >= 0.92 * seen.height || seen.right - seen.left >= 0.92 * seen.width,
+                `${name}: the grid could be larger: ${JSON.stringify(seen)}`);
+    }
+    assert.strictEqual(seen.zoomedTo, viewport.width, `${name}: the page is not zoomed out`);
+    assert.strictEqual(seen.buttonsInView, buttons, `${name}: the buttons in view`);
+    assert.strictEqual(seen.buttonsOverGrid, false, `${name}: no button over the grid`);
+    assert.strictEqual(seen.small, small, `${name}: the note on turning the phone`);
+    if (options.hasTouch) await page.tap('#screen');
+    await typeLines(page, '7.1');
+    const { web } = await sameAsNative(page);
+    assert.match(web.rows.join('\n'), /7\.1/);
+    await page.close();
+  }
+});
+
+// The browser's zoom gives the page fewer CSS pixels, each of more device
+// pixels: a zoom of z at 1366x768 is a window of 1366/z x 768/z at z device
+// pixels to the CSS pixel.
+test('zooming in never makes the terminal\'s rows smaller on the screen', async () => {
+  let before = 0;
+  for (const zoom of [1, 1.25, 1.5, 2, 3]) {
+    const viewport = { width: Math.round(1366 / zoom), height: Math.round(768 / zoom) };
+    const page = await openPage(undefined, { viewport, deviceScaleFactor: zoom });
+    const seen = await layoutOf(page);
+    // The 25 rows in whole device pixels (xterm.js rounds each size to them).
+    const devicePx = Math.round(seen.row * 25 * seen.ratio);
+    assert.ok(devicePx >= before - 1, `at ${zoom * 100} %: 25 rows of ${devicePx} device px, ${before} before`);
+    assert.ok(seen.top >= 0 && seen.bottom <= seen.height && seen.right <= seen.width, `at ${zoom * 100} %: in view`);
+    before = devicePx;
+    await page.close();
+  }
+});
+
+test('nothing moves while the page opens: the terminal\'s box is there from the first paint', async () => {
+  // A phone has Web Share: its button is there from the first paint too.
+  const phone = { viewport: { width: 412, height: 823 }, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
+  for (const { share, ...options } of [{ viewport: { width: 1366, height: 768 } }, { viewport: { width: 1280, height: 960 } },
+                                       phone, { ...phone, share: true }]) {
+    const context = await browser.newContext(options);
+    if (share) await context.addInitScript(() => { navigator.share = async () => {}; });
+    await context.addInitScript(() => {
+      window.shifts = [];
+      new PerformanceObserver((list) => {
+        for (const entry of list.getEntries()) if (!entry.hadRecentInput) window.shifts.push(entry.value);
+      }).observe({ type: 'layout-shift', buffered: true });
+    });
+    const page = await context.newPage();
+    await page.goto(baseUrl + 'index.html');
+    await page.waitForFunction(() => window.torvexPage && torvexPage.rows && torvexPage.rows().join('').includes('?'));
+    await settle(page);
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    const shifts = await page.evaluate(() => window.shifts);
+    const total = shifts.reduce((a, b) => a + b, 0);
+    // (Lighthouse's target is 0.05: here nothing at all moves, up to a rounding)
+    assert.ok(total < 0.01, `${options.viewport.width}x${options.viewport.height}${share ? ' with Web Share' : ''}: ` +
+              `layout shift ${total} (${shifts})`);
+    if (share) assert.ok(await page.isVisible('#share-screen'));
+    await context.close();
+  }
+});
+
+test('Shift+Tab takes the keyboard to the buttons and sends nothing; Esc and the key buttons give it back', async () => {
+  const page = await openPage();
+  const before = await keysOf(page);
+  assert.strictEqual(await focusOf(page), 'terminal');
+  assert.strictEqual(await page.evaluate(() => torvexPage.term.textarea.getAttribute('aria-describedby')), 'focus-text');
+  assert.match(await page.textContent('#focus-text'), /Shift\+Tab/);
+  await press(page, 'Shift+Tab');
+  assert.strictEqual(await focusOf(page), 'key-ctrl-t');
+  await press(page, 'Tab');
+  assert.strictEqual(await focusOf(page), 'key-ctrl-c');
+  assert.deepStrictEqual(await keysOf(page), before, 'Shift+Tab and the Tab between buttons reach torvex not');
+  await press(page, 'Escape');
+  assert.strictEqual(await focusOf(page), 'terminal');
+  // The button's key itself: Ctrl+T pressed by the keyboard on its button.
+  await press(page, 'Shift+Tab', 'Enter');
+  assert.strictEqual(await focusOf(page), 'terminal');
+  assert.deepStrictEqual((await keysOf(page)).slice(before.length), ['14']);
+  await press(page, 'Control+t', '7');
+  await sameAsNative(page);
+  // Tab itself stays torvex's key.
+  await press(page, 'Tab');
+  assert.strictEqual(await focusOf(page), 'terminal');
+  assert.deepStrictEqual((await keysOf(page)).slice(-1), ['09']);
+  await page.close();
+});
+
+test('Ctrl+Enter is a line feed, as the line editor knows it, not an Enter', async () => {
+  const page = await openPage();
+  await press(page, 'Enter');
+  const before = (await keysOf(page)).length;
+  await page.keyboard.type('7.1');
+  await press(page, 'Control+Enter');
+  assert.deepStrictEqual((await keysOf(page)).slice(before), ['37', '2e', '31', '0a']);
+  const { web } = await sameAsNative(page);
+  assert.match(web.rows.join('\n'), /MHz\. \? 7\.1/, 'still on the frequency\'s line');
+  await page.close();
+});
+
+test('after the end no cursor box stays on the last screen', async () => {
+  const page = await openPage();
+  await press(page, 'Control+c', 'x');
+  assert.strictEqual(await focusOf(page), 'run-again');
+  const cursors = await page.evaluate(() => [...document.querySelectorAll('#screen .xterm-rows .xterm-cursor')]
+    .filter((cell) => /xterm-cursor-(outline|block|bar|underline)/.test(cell.className)).length);
+  assert.strictEqual(cursors, 0);
+  await page.close();
+});
+
+test('"Copy screen" copies the 25 rows as text, their trailing blanks dropped', async () => {
+  const page = await openPage(undefined, { permissions: ['clipboard-read', 'clipboard-write'] });
+  await typeLines(page, '', '7.1', '3', '1', '', '100');
+  const { rows } = await screenOf(page);
+  await page.click('#copy-screen');
+  await page.waitForFunction(() => document.getElementById('copy-screen').classList.contains('done'));
+  const copied = await page.evaluate(() => navigator.clipboard.readText());
+  assert.deepStrictEqual(copied.split('\n'), rows.map((row) => row.trimEnd()));
+  assert.match(copied, /run the program again\?$/m);
+  assert.strictEqual(await focusOf(page), 'terminal');
+  // No Web Share in this browser: no button for it.
+  assert.strictEqual(await page.isVisible('#share-screen'), await page.evaluate(() => typeof navigator.share === 'function'));
+  await page.close();
+});
+
+test('a paste of 5 MB goes in pieces, the page drawing between them; Ctrl-C in the middle breaks off at once', async () => {
+  const page = await openPage();
+  const seen = await page.evaluate(() => new Promise((resolve) => {
+    let frames = 0;
+    const count = () => { frames += 1; if (!torvexPage.idle()) requestAnimationFrame(count); else resolve({ frames, log: torvexPage.log.length }); };
+    torvexPage.term.paste('9'.repeat(5 * 1024 * 1024));
+    requestAnimationFrame(count);
+  }));
+  assert.ok(seen.frames >= 20, `${seen.frames} frames drawn during the paste`);
+  assert.ok(seen.log >= 100, `${seen.log} pieces`);
+  // Again, broken off before the third piece.
+  const broken = await page.evaluate(() => new Promise((resolve) => {
+    const before = torvexPage.log.length;
+    torvexPage.term.paste('8'.repeat(5 * 1024 * 1024));
+    const look = () => {
+      if (torvexPage.log.length - before < 2) { setTimeout(look, 0); return; }
+      torvexPage.term.input('\x03');
+      resolve(torvexPage.log.slice(before));
+    };
+    look();
+  }));
+  await settle(page);
+  assert.ok(broken.length <= 4 && broken.at(-1) === '03', `the pieces before the break: ${broken.length}`);
+  assert.match((await screenOf(page)).rows.join(''), /\*Break\*/);
+  await press(page, 'x');
+  assert.strictEqual((await screenOf(page)).ended, 'torvex has ended.');
+  await page.close();
+});
+
+// axe-core's rules, in the page as it is at each step.
+async function accessibilityViolations(page) {
+  await page.addScriptTag({ path: require.resolve('axe-core/axe.min.js') });
+  const result = await page.evaluate(() => axe.run(document));
+  return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+}
+
+test('axe-core finds nothing at the start, on the results page and after the end, on a desktop and a phone', async () => {
+  for (const options of [{}, { viewport: { width: 412, height: 823 }, isMobile: true, hasTouch: true, deviceScaleFactor: 2 }]) {
+    const page = await openPage(undefined, options);
+    assert.deepStrictEqual(await accessibilityViolations(page), [], 'at the start');
+    await typeLines(page, '', '7.1', '3', '1', '', '100');
+    assert.deepStrictEqual(await accessibilityViolations(page), [], 'on the results page');
+    await typeLines(page, 'n');
+    assert.ok((await screenOf(page)).ended);
+    assert.deepStrictEqual(await accessibilityViolations(page), [], 'after the end');
+    await page.close();
+  }
+});
+
+test('from a server that does not compress, the page is one file of at most 200 KB', async () => {
+  const plain = await serve(webDir, { compress: false });
+  try {
+    const context = await browser.newContext({ serviceWorkers: 'block' });
+    const page = await context.newPage();
+    await page.goto(`http://127.0.0.1:${plain.address().port}/index.html`);
+    await page.waitForFunction(() => window.torvexPage && torvexPage.rows && torvexPage.rows().join('').includes('?'));
+    await settle(page);
+    const fetched = plain.asked.filter((name) => name !== '/manifest.webmanifest' && !/^\/icon-/.test(name));
+    assert.deepStrictEqual(fetched, ['/index.html']);
+    assert.ok(plain.sent <= 200 * 1024, `${plain.sent} bytes sent`);
+    await context.close();
+  } finally {
+    plain.close();
+  }
+});
+
+test('served over HTTP the page is an app: installable, and a reload with the server gone reaches the first prompt', async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'torvex-app-'));
+  for (const name of fs.readdirSync(webDir)) fs.copyFileSync(path.join(webDir, name), path.join(dir, name));
+  let app = await serve(dir);
+  const port = app.address().port;
+  // A profile of its own: a browser offers no install in a private window.
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'torvex-profile-'));
+  const context = await chromium.launchPersistentContext(profile, { executablePath: findChromium() });
+  try {
+    const page = context.pages()[0] || await context.newPage();
+    page.errors = [];
+    const url = `http://127.0.0.1:${port}/index.html#log`;
+    await page.goto(url);
+    await page.waitForFunction(() => window.torvexPage && torvexPage.rows && torvexPage.rows().join('').includes('?'));
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    const cdp = await context.newCDPSession(page);
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    assert.deepStrictEqual(installabilityErrors, []);
+    const manifest = JSON.parse(fs.readFileSync(path.join(dir, 'manifest.webmanifest'), 'utf8'));
+    assert.strictEqual(manifest.display, 'standalone');
+    assert.strictEqual(manifest.orientation, 'landscape');
+    // The server gone: the reload comes from the service worker's copy.
+    await new Promise((resolve) => { app.close(resolve); app.closeAllConnections(); });
+    app = null;
+    await page.reload();
+    await page.waitForFunction(() => window.torvexPage && torvexPage.rows && torvexPage.rows().join('').includes('?'));
+    await settle(page);
+    await typeLines(page, '', '7.1');
+    await sameAsNative(page);
+  } finally {
+    await context.close();
+    if (app) app.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+});
+
+test('"Full screen" shows the page on the whole screen and back, the keyboard staying with the terminal', async () => {
+  const page = await openPage();
+  assert.strictEqual(await page.isVisible('#full-screen'), await page.evaluate(() => document.fullscreenEnabled));
+  await page.click('#full-screen');
+  await page.waitForFunction(() => document.fullscreenElement === document.documentElement);
+  assert.strictEqual(await page.getAttribute('#full-screen', 'aria-pressed'), 'true');
+  assert.strictEqual(await focusOf(page), 'terminal');
+  await page.click('#full-screen');
+  await page.waitForFunction(() => document.fullscreenElement === null);
+  assert.strictEqual(await page.getAttribute('#full-screen', 'aria-pressed'), 'false');
+  await press(page, '7');
+  await sameAsNative(page);
+  await page.close();
+});
+
+test('a phone upright: the screen\'s box pans to keep the cursor in view', async () => {
+  const page = await openPage(undefined, { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true,
+                                           deviceScaleFactor: 3 });
+  await page.tap('#screen');
+  await press(page, 'Enter');
+  const inView = () => page.evaluate(() => {
+    const screen = document.getElementById('screen');
+    const cell = screen.scrollWidth / 80;
+    const x = torvexPage.term.buffer.active.cursorX * cell;
+    return { scrolled: screen.scrollLeft, shown: x >= screen.scrollLeft && x + cell <= screen.scrollLeft + screen.clientWidth };
+  });
+  const start = await inView();
+  assert.ok(start.shown, `at the prompt: ${JSON.stringify(start)}`);
+  await page.keyboard.type('1234567890'.repeat(4));
+  await settle(page);
+  const far = await inView();
+  assert.ok(far.shown && far.scrolled > start.scrolled + 50, `panned to the cursor: ${JSON.stringify(far)}`);
+  await press(page, 'Home');
+  const back = await inView();
+  assert.ok(back.shown && back.scrolled < far.scrolled, `back to the line's start: ${JSON.stringify(back)}`);
+  await sameAsNative(page);
+  await page.close();
+});
+
+test('a paste\'s pieces end at characters\' ends, never inside one\'s UTF-8 bytes', async () => {
+  const page = await openPage();
+  const before = (await keysOf(page)).length;
+  // "a", then two-byte characters: the first piece's 32 KB would end inside one.
+  await page.evaluate(() => torvexPage.term.paste('a' + '\u00e9'.repeat(40000)));
+  await settle(page);
+  const pieces = (await keysOf(page)).slice(before).map((hex) => Buffer.from(hex, 'hex'));
+  assert.ok(pieces.length >= 2, `${pieces.length} pieces`);
+  for (const [index, bytes] of pieces.entries()) {
+    assert.notStrictEqual(bytes[0] & 0xc0, 0x80, `piece ${index + 1} starts inside a character`);
+  }
+  assert.strictEqual(Buffer.concat(pieces).toString(), 'a' + '\u00e9'.repeat(40000));
+  await page.close();
+});
+
+test('on a touch screen the page says to tap the screen to type, until it is tapped', async () => {
+  const desktop = await openPage();
+  assert.strictEqual(await desktop.isVisible('#tap-text'), false, 'no such note without a touch screen');
+  await desktop.close();
+  const page = await openPage(undefined, { viewport: { width: 844, height: 390 }, isMobile: true, hasTouch: true,
+                                           deviceScaleFactor: 3 });
+  assert.strictEqual(await page.isVisible('#tap-text'), true);
+  await page.tap('#screen');
+  assert.strictEqual(await page.isVisible('#tap-text'), false);
+  await typeLines(page, '7.1');
+  await sameAsNative(page);
+  await page.close();
 });

@@ -66,4 +66,32 @@ async function screenAgainstNative(page, screenOfKeys) {
   return { compared };
 }
 
-module.exports = { sleep, settle, screenOf, keysOf, nativeScreen, screenAgainstNative };
+// Keys as "Control+Shift+F2" (the modifiers held around the last one), each
+// once the page has settled after the one before; both drivers' keyboards
+// take the same names.
+async function press(page, ...keys) {
+  for (const key of keys) {
+    const parts = key.split('+');
+    const last = parts.pop() || '+';
+    for (const modifier of parts) await page.keyboard.down(modifier);
+    await page.keyboard.press(last);
+    for (const modifier of parts.reverse()) await page.keyboard.up(modifier);
+    await settle(page);
+  }
+}
+
+// Lines typed, each with its Enter.
+async function typeLines(page, ...lines) {
+  for (const line of lines) {
+    if (line) await page.keyboard.type(line);
+    await press(page, 'Enter');
+  }
+}
+
+// Where the focus is: the terminal (its input element), or an element's id.
+function focusOf(page) {
+  return page.evaluate(() => (document.activeElement === torvexPage.term.textarea ? 'terminal'
+                                                                                 : document.activeElement.id));
+}
+
+module.exports = { sleep, settle, screenOf, keysOf, nativeScreen, screenAgainstNative, press, typeLines, focusOf };
