@@ -11,6 +11,11 @@ constexpr DWORD kOutputOn = kSequencesOn | DISABLE_NEWLINE_AUTO_RETURN;
 
 }  // namespace
 
+bool underWine() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 // Microsoft's order: the escape sequences with the wrap delayed at the last
 // column, as a terminal's; then the escape sequences alone; then the mode as
 // found. Without the delayed wrap a character written in the last column
@@ -37,8 +42,10 @@ bool ConsoleModes::enter() {
   }
   const bool sequences = !(display_ && outputModeKnown_) || enterOutputMode();
   if (display_ && outputCodePage_ != kUtf8CodePage) console_.setOutputCodePage(kUtf8CodePage);
-  if (input_ && inputModeKnown_)
-    console_.setMode(input_, (inputMode_ & ~kInputOff) | ENABLE_WINDOW_INPUT);
+  if (input_ && inputModeKnown_) {
+    const DWORD processed = ctrlC_ == CtrlC::asControlEvent ? ENABLE_PROCESSED_INPUT : 0;
+    console_.setMode(input_, (inputMode_ & ~kInputOff) | ENABLE_WINDOW_INPUT | processed);
+  }
   entered_ = true;
   return sequences;
 }

@@ -44,18 +44,33 @@ class SystemConsole : public ConsoleApi {
 // UTF-8, the code page of the renderer's bytes.
 inline constexpr UINT kUtf8CodePage = 65001;
 
+// How Ctrl-C comes while torvex has the keys. A Windows console with
+// processed input off gives it as a key event (character 3), and the
+// console's own Ctrl-C (its control event) is off. Wine's console gives it
+// only as the control event: Wine 8 from the terminal's interrupt signal,
+// whatever the mode; Wine 10 makes the key into the control event while
+// processed input is on, and with it off stops reading the terminal at the
+// key. Under Wine processed input stays on, and the control handler takes
+// Ctrl-C (and Ctrl-Break) as the break keys.
+enum class CtrlC { asKey, asControlEvent };
+
+// Whether this process runs under Wine (its ntdll says so).
+bool underWine();
+
 class ConsoleModes {
  public:
   // `input`: the console the keys come from, or null; `display`: the
-  // console output the picture goes to, or null.
-  ConsoleModes(ConsoleApi& console, HANDLE input, HANDLE display)
-      : console_(console), input_(input), display_(display) {}
+  // console output the picture goes to, or null; `ctrlC`: how that console
+  // gives Ctrl-C.
+  ConsoleModes(ConsoleApi& console, HANDLE input, HANDLE display, CtrlC ctrlC = CtrlC::asKey)
+      : console_(console), input_(input), display_(display), ctrlC_(ctrlC) {}
 
   // The display interprets the renderer's escape sequences and delays the
   // wrap at the last column as a terminal does (a console that refuses the
   // delay: the sequences with no wrap at the end of line), its output code
   // page is UTF-8; every key comes as it is pressed, with no line input, no
-  // echo, Ctrl-C as a key, and size changes as events. Saves what it finds
+  // echo, Ctrl-C as a key (or as the control event, as `ctrlC` says), and
+  // size changes as events. Saves what it finds
   // the first time. Returns whether the display takes the escape sequences:
   // false for a console that refuses them (before Windows 10), whose output
   // mode is then left as it was (the picture goes through its buffer calls).
@@ -71,6 +86,7 @@ class ConsoleModes {
   ConsoleApi& console_;
   HANDLE input_;
   HANDLE display_;
+  CtrlC ctrlC_;
   bool saved_ = false;
   bool entered_ = false;
   DWORD inputMode_ = 0;

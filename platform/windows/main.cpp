@@ -98,7 +98,8 @@ int main() {
   HANDLE const displayConsole = displayHandle(standardOutputHandle, outputIsConsole);
 
   SystemConsole system;
-  ConsoleModes modes(system, inputIsConsole ? standardInput : nullptr, displayConsole);
+  ConsoleModes modes(system, inputIsConsole ? standardInput : nullptr, displayConsole,
+                     underWine() ? CtrlC::asControlEvent : CtrlC::asKey);
   // A console that refuses the escape sequences (before Windows 10) is drawn
   // through its buffer calls, as every console since Windows NT takes them;
   // TORVEX_CONSOLE_PAINTER=sequences or buffer picks either on any console.

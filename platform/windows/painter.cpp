@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/protocol/cp437.h"
+#include "platform/windows/console_modes.h"
 
 namespace torvex {
 
@@ -22,10 +23,7 @@ PainterKind choosePainter(std::string_view forced, bool takesSequences, bool tak
   return takesSequences && !takesSequencesAsText ? PainterKind::sequences : PainterKind::buffer;
 }
 
-bool consoleTakesSequencesAsText() {
-  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
+bool consoleTakesSequencesAsText() { return underWine(); }
 
 namespace {
 

@@ -133,6 +133,35 @@ TEST(ConsoleModes, OnlyTheSidesThatAreTheConsole) {
   }
 }
 
+// Ctrl-C as a key (a Windows console) or as the control event (Wine's):
+// processed input off or on while torvex runs, whatever the console had,
+// and the other keys alike; the mode found put back.
+TEST(ConsoleModes, ProcessedInputOnlyWhereCtrlCComesAsTheControlEvent) {
+  struct Case {
+    CtrlC ctrlC;
+    DWORD found;
+    bool processed;
+  };
+  for (const Case& c : {Case{CtrlC::asKey, kCmdInput, false},
+                        Case{CtrlC::asKey, kCmdInput & ~ENABLE_PROCESSED_INPUT, false},
+                        Case{CtrlC::asControlEvent, kCmdInput, true},
+                        Case{CtrlC::asControlEvent, kCmdInput & ~ENABLE_PROCESSED_INPUT, true}}) {
+    const bool event = c.ctrlC == CtrlC::asControlEvent;
+    FakeConsole console;
+    console.modes[kInput] = c.found;
+    ConsoleModes modes(console, kInput, kOutput, c.ctrlC);
+    ASSERT_TRUE(modes.enter());
+    const DWORD input = console.modes[kInput];
+    EXPECT_EQ((input & ENABLE_PROCESSED_INPUT) != 0, c.processed) << event << " " << c.found;
+    EXPECT_EQ(input & ~ENABLE_PROCESSED_INPUT,
+              (kCmdInput & ~(ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_MOUSE_INPUT)) |
+                  ENABLE_WINDOW_INPUT)
+        << event;
+    modes.restore();
+    EXPECT_EQ(console.modes[kInput], c.found) << event;
+  }
+}
+
 TEST(ConsoleModes, AUtf8ConsoleKeepsItsCodePage) {
   FakeConsole console;
   console.codePage = kUtf8CodePage;
