@@ -5,6 +5,7 @@
 
 #include "platform/protocol/cp437.h"
 #include "platform/protocol/escape_sequences.h"
+#include "platform/protocol/rows_shown.h"
 
 namespace torvex {
 
@@ -59,11 +60,10 @@ void TerminalRenderer::redrawAll(Screen& screen) {
 }
 
 // On a terminal of fewer than 25 rows the picture follows the cursor when it
-// goes below the rows shown (a failure report on the last row, say): the
-// rows above leave the terminal as the report scrolls, as on a teletype.
-// Such a shifted picture is drawn by its differences alone.
+// goes below the rows shown (platform/protocol/rows_shown.h). Such a shifted
+// picture is drawn by its differences alone.
 void TerminalRenderer::present(Screen& screen) {
-  int offset = std::max(0, screen.cursorRow() - shownRows_);
+  int offset = rowsShown(shownRows_, screen.cursorRow()).above;
   if (offset != rowsAbove_) {
     rowsAbove_ = offset;
     shownCellsKnown_ = false;

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string_view>
 
 namespace torvex {
 
@@ -21,6 +22,10 @@ class ConsoleApi {
   virtual bool getCursor(HANDLE output, CONSOLE_CURSOR_INFO& cursor) = 0;
   virtual bool setCursor(HANDLE output, const CONSOLE_CURSOR_INFO& cursor) = 0;
   virtual bool getBufferInfo(HANDLE output, CONSOLE_SCREEN_BUFFER_INFO& info) = 0;
+  // The buffer's calls that draw (the buffer painter's).
+  virtual bool writeCells(HANDLE output, const CHAR_INFO* cells, COORD size, SMALL_RECT& area) = 0;
+  virtual bool setCursorPosition(HANDLE output, COORD position) = 0;
+  virtual bool writeText(HANDLE output, std::string_view bytes) = 0;
 };
 
 // The Windows console itself.
@@ -38,6 +43,16 @@ class SystemConsole : public ConsoleApi {
   }
   bool getBufferInfo(HANDLE output, CONSOLE_SCREEN_BUFFER_INFO& info) override {
     return GetConsoleScreenBufferInfo(output, &info);
+  }
+  bool writeCells(HANDLE output, const CHAR_INFO* cells, COORD size, SMALL_RECT& area) override {
+    return WriteConsoleOutputW(output, cells, size, COORD{0, 0}, &area);
+  }
+  bool setCursorPosition(HANDLE output, COORD position) override {
+    return SetConsoleCursorPosition(output, position);
+  }
+  bool writeText(HANDLE output, std::string_view bytes) override {
+    DWORD written = 0;
+    return WriteFile(output, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   }
 };
 

@@ -112,7 +112,7 @@ int main() {
   std::unique_ptr<Painter> painter;
   if (displayConsole && choosePainter(forcedPainter ? forcedPainter : "", displayTakesSequences,
                                       consoleTakesSequencesAsText()) == PainterKind::buffer) {
-    painter = std::make_unique<BufferPainter>(displayConsole);
+    painter = std::make_unique<BufferPainter>(system, displayConsole);
   } else if (displayConsole) {
     display.emplace(displayConsole, HandleSink::Device::console);
     painter = std::make_unique<SequencePainter>(*display);

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/protocol/cp437.h"
+#include "platform/protocol/rows_shown.h"
 #include "platform/windows/console_modes.h"
 
 namespace torvex {
@@ -49,50 +50,51 @@ constexpr DWORD kInsertCursorSize = 100;
 
 }  // namespace
 
-void BufferPainter::draw(const Screen& screen, int lastRow) {
+void BufferPainter::draw(const Screen& screen) {
   CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (!GetConsoleScreenBufferInfo(output_, &info)) return;
-  const int rows = std::min(lastRow, size_.rows);
+  if (!console_.getBufferInfo(output_, info)) return;
+  const RowsShown shown = rowsShown(size_.rows, screen.cursorRow());
   const int columns = std::min(kColumns, size_.columns);
-  if (rows <= 0 || columns <= 0) return;
+  if (columns <= 0) return;
   std::array<CHAR_INFO, kRows * kColumns> cells{};
-  for (int r = 1; r <= rows; ++r) {
+  for (int r = 1; r <= shown.count; ++r) {
     for (int c = 1; c <= columns; ++c) {
       CHAR_INFO& cell = cells[(r - 1) * columns + (c - 1)];
-      cell.Char.UnicodeChar = glyphs()[screen.cell(r, c).code];
+      cell.Char.UnicodeChar = glyphs()[screen.cell(r + shown.above, c).code];
       cell.Attributes = kTextAttribute;
     }
   }
   SMALL_RECT area{info.srWindow.Left, info.srWindow.Top, static_cast<SHORT>(info.srWindow.Left + columns - 1),
-                  static_cast<SHORT>(info.srWindow.Top + rows - 1)};
-  WriteConsoleOutputW(output_, cells.data(), COORD{static_cast<SHORT>(columns), static_cast<SHORT>(rows)},
-                      COORD{0, 0}, &area);
+                  static_cast<SHORT>(info.srWindow.Top + shown.count - 1)};
+  console_.writeCells(output_, cells.data(), COORD{static_cast<SHORT>(columns), static_cast<SHORT>(shown.count)},
+                      area);
 }
 
 void BufferPainter::placeCursor(const Screen& screen) {
   CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (!GetConsoleScreenBufferInfo(output_, &info)) return;
-  const int row = std::clamp(screen.cursorRow(), 1, size_.rows);
+  if (!console_.getBufferInfo(output_, info)) return;
+  const RowsShown shown = rowsShown(size_.rows, screen.cursorRow());
+  const int row = std::clamp(screen.cursorRow() - shown.above, 1, shown.count);
   const int column = std::clamp(screen.cursorColumn(), 1, std::min(kColumns, size_.columns));
-  SetConsoleCursorPosition(output_, COORD{static_cast<SHORT>(info.srWindow.Left + column - 1),
-                                          static_cast<SHORT>(info.srWindow.Top + row - 1)});
+  console_.setCursorPosition(output_, COORD{static_cast<SHORT>(info.srWindow.Left + column - 1),
+                                            static_cast<SHORT>(info.srWindow.Top + row - 1)});
   const CONSOLE_CURSOR_INFO cursor{
       screen.cursorShape() == CursorShape::insert ? kInsertCursorSize : kNormalCursorSize,
       screen.cursorVisible() ? TRUE : FALSE};
-  SetConsoleCursorInfo(output_, &cursor);
+  console_.setCursor(output_, cursor);
 }
 
 void BufferPainter::present(Screen& screen) {
-  draw(screen, kRows);
+  draw(screen);
   placeCursor(screen);
-  for (unsigned i = 0; i < screen.bells(); ++i) writeAll(output_, "\a");
+  for (unsigned i = 0; i < screen.bells(); ++i) console_.writeText(output_, "\a");
   screen.forgetChanges();
 }
 
 void BufferPainter::end(const Screen& screen) {
   Screen last = screen;
   if (last.keyRowShown()) last.blank(kRows, kRows);
-  draw(last, kRows);
+  draw(last);
   last.setCursorVisible(true);
   last.setCursorShape(CursorShape::normal);
   placeCursor(last);

@@ -12,6 +12,7 @@
 
 #include "console/screen.h"
 #include "platform/protocol/console_drawing.h"
+#include "platform/windows/console_modes.h"
 #include "platform/windows/handle_sink.h"
 
 namespace torvex {
@@ -78,9 +79,11 @@ class SequencePainter : public Painter {
 
 // The console's buffer written cell by cell (WriteConsoleOutputW), the
 // cursor placed and shaped by the console's calls, the bell as BEL.
+// A console window of fewer than 25 rows shows the rows the escape
+// sequences show (platform/protocol/rows_shown.h).
 class BufferPainter : public Painter {
  public:
-  explicit BufferPainter(HANDLE output) : output_(output) {}
+  BufferPainter(ConsoleApi& console, HANDLE output) : console_(console), output_(output) {}
   void resize(ConsoleSize size) override { size_ = size; }
   void present(Screen& screen) override;
   void redrawAll(Screen& screen) override { present(screen); }
@@ -90,9 +93,10 @@ class BufferPainter : public Painter {
   std::string crashBytes() const override { return {}; }
 
  private:
-  void draw(const Screen& screen, int lastRow);
+  void draw(const Screen& screen);
   void placeCursor(const Screen& screen);
 
+  ConsoleApi& console_;
   HANDLE output_;
   ConsoleSize size_{kRows, kColumns};
 };

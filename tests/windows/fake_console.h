@@ -4,7 +4,11 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <map>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "platform/windows/console_modes.h"
 
@@ -60,6 +64,38 @@ class FakeConsole : public ConsoleApi {
     info = buffer;
     return true;
   }
+  // The cells written keep their characters (by buffer row and column); the
+  // area written is clipped to the buffer, as the console clips it.
+  bool writeCells(HANDLE handle, const CHAR_INFO* cells, COORD size, SMALL_RECT& area) override {
+    if (handle != kOutput) return false;
+    area.Right = std::min<SHORT>(area.Right, static_cast<SHORT>(buffer.dwSize.X - 1));
+    area.Bottom = std::min<SHORT>(area.Bottom, static_cast<SHORT>(buffer.dwSize.Y - 1));
+    for (int r = area.Top; r <= area.Bottom && r - area.Top < size.Y; ++r) {
+      for (int c = area.Left; c <= area.Right && c - area.Left < size.X; ++c) {
+        text[{r, c}] = cells[(r - area.Top) * size.X + (c - area.Left)].Char.UnicodeChar;
+      }
+    }
+    return true;
+  }
+  bool setCursorPosition(HANDLE handle, COORD position) override {
+    if (handle != kOutput) return false;
+    buffer.dwCursorPosition = position;
+    return true;
+  }
+  bool writeText(HANDLE handle, std::string_view bytes) override {
+    if (handle != kOutput) return false;
+    written.append(bytes);
+    return true;
+  }
+  // The window's row (1 for its first) as written, `columns` characters.
+  std::u16string windowRow(int row, int columns) const {
+    std::u16string line;
+    for (int c = 0; c < columns; ++c) {
+      auto found = text.find({buffer.srWindow.Top + row - 1, buffer.srWindow.Left + c});
+      line.push_back(found == text.end() ? u' ' : static_cast<char16_t>(found->second));
+    }
+    return line;
+  }
   // The window shows `rows` and `columns` of the buffer from `top` down.
   void showWindow(SHORT top, SHORT rows, SHORT columns) {
     buffer.srWindow = {0, top, static_cast<SHORT>(columns - 1), static_cast<SHORT>(top + rows - 1)};
@@ -74,6 +110,8 @@ class FakeConsole : public ConsoleApi {
   // at its top.
   CONSOLE_SCREEN_BUFFER_INFO buffer{{120, 9001}, {0, 0}, 7, {0, 0, 119, 29}, {120, 9001}};
   bool answersBufferInfo = true;
+  std::map<std::pair<int, int>, WCHAR> text;
+  std::string written;
   int changes = 0;
 };
 
