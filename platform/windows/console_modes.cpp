@@ -11,6 +11,22 @@ constexpr DWORD kOutputOn = kSequencesOn | DISABLE_NEWLINE_AUTO_RETURN;
 
 }  // namespace
 
+bool SystemConsole::readKeyEvent(HANDLE input, HANDLE wake, ConsoleKeyEvent& event) {
+  const HANDLE handles[] = {input, wake};
+  for (;;) {
+    if (WaitForMultipleObjects(wake ? 2 : 1, handles, FALSE, INFINITE) != WAIT_OBJECT_0) return false;
+    INPUT_RECORD record;
+    DWORD read = 0;
+    if (!ReadConsoleInputW(input, &record, 1, &read)) return false;
+    if (read == 1 && record.EventType == KEY_EVENT) {
+      const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+      event = {key.bKeyDown != FALSE, key.wVirtualKeyCode, key.dwControlKeyState,
+               static_cast<char16_t>(key.uChar.UnicodeChar)};
+      return true;
+    }
+  }
+}
+
 bool underWine() {
   HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
   return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;

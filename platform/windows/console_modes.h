@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/windows/key_events.h"
+
 namespace torvex {
 
 class ConsoleApi {
@@ -26,6 +28,12 @@ class ConsoleApi {
   virtual bool writeCells(HANDLE output, const CHAR_INFO* cells, COORD size, SMALL_RECT& area) = 0;
   virtual bool setCursorPosition(HANDLE output, COORD position) = 0;
   virtual bool writeText(HANDLE output, std::string_view bytes) = 0;
+  // The processes attached to the console, this one included.
+  virtual DWORD consoleProcessCount() = 0;
+  virtual bool flushInput(HANDLE input) = 0;
+  // The next key event of `input` (other events skipped); false when `wake`
+  // is signalled first or the console fails.
+  virtual bool readKeyEvent(HANDLE input, HANDLE wake, ConsoleKeyEvent& event) = 0;
 };
 
 // The Windows console itself.
@@ -54,6 +62,12 @@ class SystemConsole : public ConsoleApi {
     DWORD written = 0;
     return WriteFile(output, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   }
+  DWORD consoleProcessCount() override {
+    DWORD processes[2];
+    return GetConsoleProcessList(processes, 2);
+  }
+  bool flushInput(HANDLE input) override { return FlushConsoleInputBuffer(input); }
+  bool readKeyEvent(HANDLE input, HANDLE wake, ConsoleKeyEvent& event) override;
 };
 
 // UTF-8, the code page of the renderer's bytes.

@@ -15,6 +15,7 @@
 #include "platform/windows/console_keyboard.h"
 #include "platform/windows/console_modes.h"
 #include "platform/windows/control.h"
+#include "platform/windows/ending_pause.h"
 #include "platform/windows/handle_sink.h"
 #include "platform/windows/painter.h"
 #include "platform/windows/session.h"
@@ -128,5 +129,8 @@ int main() {
   }
   ProgramDevices devices{screen, standardOutput, *keyboard, inputIsConsole, outputIsConsole};
   RunOutcome outcome = session.finish(runProgram(devices));
+  if (endsWithAPause(system, inputIsConsole && displayConsole != nullptr,
+                     outcome.signal == 0 && control::ending() == 0, underWine()))
+    pauseAtTheEnd(system, standardInput, displayConsole, control::wakeEvent());
   endProcess(outcome);
 }

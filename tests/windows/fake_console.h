@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <string>
 #include <string_view>
@@ -87,6 +88,20 @@ class FakeConsole : public ConsoleApi {
     written.append(bytes);
     return true;
   }
+  DWORD consoleProcessCount() override { return processes; }
+  bool flushInput(HANDLE handle) override {
+    if (handle != kInput) return false;
+    typedAhead.clear();
+    return true;
+  }
+  bool readKeyEvent(HANDLE handle, HANDLE, ConsoleKeyEvent& event) override {
+    if (handle != kInput || (typedAhead.empty() && typed.empty())) return false;
+    std::deque<ConsoleKeyEvent>& from = typedAhead.empty() ? typed : typedAhead;
+    event = from.front();
+    from.pop_front();
+    ++keyEventsRead;
+    return true;
+  }
   // The window's row (1 for its first) as written, `columns` characters.
   std::u16string windowRow(int row, int columns) const {
     std::u16string line;
@@ -112,6 +127,10 @@ class FakeConsole : public ConsoleApi {
   bool answersBufferInfo = true;
   std::map<std::pair<int, int>, WCHAR> text;
   std::string written;
+  DWORD processes = 2;  // torvex and the shell it was started from
+  std::deque<ConsoleKeyEvent> typedAhead;  // in the console's buffer before a flush
+  std::deque<ConsoleKeyEvent> typed;       // typed afterwards
+  int keyEventsRead = 0;
   int changes = 0;
 };
 
