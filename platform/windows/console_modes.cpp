@@ -32,13 +32,15 @@ bool underWine() {
   return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
-// Microsoft's order: the escape sequences with the wrap delayed at the last
-// column, as a terminal's; then the escape sequences alone; then the mode as
-// found. Without the delayed wrap a character written in the last column
-// moves the cursor on at once, and in the bottom row scrolls the picture,
-// where the renderer has asked for autowrap off (DECAWM), which such an
-// early console may not know: its own wrap at the end of line is turned off
-// instead.
+// The escape sequences, with a line feed that does not also return to
+// column 1 (DISABLE_NEWLINE_AUTO_RETURN), as a terminal's; the wrap delayed
+// at the last column comes with the sequences and the console's wrap at the
+// end of line. A console that refuses the flag (early Windows 10 builds)
+// gets the sequences alone with its wrap at the end of line turned off, so
+// that a character in the bottom row's last column never scrolls the
+// picture, where the renderer has asked for autowrap off (DECAWM), which
+// such an early console may not know. One that refuses the sequences keeps
+// the mode as found.
 bool ConsoleModes::enterOutputMode() {
   if (console_.setMode(display_, outputMode_ | kOutputOn)) return true;
   if (console_.setMode(display_, (outputMode_ | kSequencesOn) & ~ENABLE_WRAP_AT_EOL_OUTPUT)) return true;

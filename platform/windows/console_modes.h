@@ -94,9 +94,9 @@ class ConsoleModes {
   ConsoleModes(ConsoleApi& console, HANDLE input, HANDLE display, CtrlC ctrlC = CtrlC::asKey)
       : console_(console), input_(input), display_(display), ctrlC_(ctrlC) {}
 
-  // The display interprets the renderer's escape sequences and delays the
-  // wrap at the last column as a terminal does (a console that refuses the
-  // delay: the sequences with no wrap at the end of line), its output code
+  // The display interprets the renderer's escape sequences, a line feed
+  // there staying in its column as a terminal's (a console that refuses
+  // that: the sequences with no wrap at the end of line), its output code
   // page is UTF-8; every key comes as it is pressed, with no line input, no
   // echo, Ctrl-C as a key (or as the control event, as `ctrlC` says), and
   // size changes as events. Saves what it finds

@@ -73,10 +73,10 @@ TEST(ConsoleModes, AConsoleThatRefusesTheSequencesIsDrawnThroughItsBuffer) {
   EXPECT_EQ(console.codePage, 437u);
 }
 
-// A console that takes the sequences but not the delayed wrap at the last
-// column: the sequences alone, with the console's wrap at the end of line
-// off so that the bottom row's last cell never scrolls the picture.
-TEST(ConsoleModes, AConsoleWithoutTheDelayedWrapGetsTheSequencesAlone) {
+// A console that takes the sequences but refuses DISABLE_NEWLINE_AUTO_RETURN:
+// the sequences alone, with the console's wrap at the end of line off so
+// that the bottom row's last cell never scrolls the picture.
+TEST(ConsoleModes, AConsoleRefusingTheNewlineModeGetsTheSequencesAlone) {
   FakeConsole console;
   console.refusesNewlineMode = true;
   ConsoleModes modes(console, kInput, kOutput);

@@ -120,7 +120,7 @@ class FakeConsole : public ConsoleApi {
   UINT codePage = 437;
   CONSOLE_CURSOR_INFO cursor{25, TRUE};
   bool refusesTerminalSequences = false;  // Windows 7, 8 and 8.1
-  bool refusesNewlineMode = false;        // a console with the sequences but no delayed wrap
+  bool refusesNewlineMode = false;        // a console with the sequences but no DISABLE_NEWLINE_AUTO_RETURN
   // conhost's: 120 columns, 9001 rows of scroll-back, a window of 30 rows
   // at its top.
   CONSOLE_SCREEN_BUFFER_INFO buffer{{120, 9001}, {0, 0}, 7, {0, 0, 119, 29}, {120, 9001}};
