@@ -12,6 +12,7 @@
 #include "console/screen.h"
 #include "dialogue/run_program.h"
 #include "loop/x87_precision.h"
+#include "platform/protocol/process_end.h"
 #include "platform/windows/console_keyboard.h"
 #include "platform/windows/console_modes.h"
 #include "platform/windows/control.h"
@@ -43,10 +44,6 @@ HANDLE displayHandle(HANDLE standardOutput, bool outputIsConsole) {
   return console;
 }
 
-void report(const std::string& text) {
-  torvex::writeAll(GetStdHandle(STD_ERROR_HANDLE), "torvex: " + text + "\n");
-}
-
 std::string systemMessage(int error) {
   char* text = nullptr;
   const DWORD length = FormatMessageA(
@@ -71,18 +68,10 @@ std::string systemMessage(int error) {
 }
 
 [[noreturn]] void endProcess(const torvex::RunOutcome& outcome) {
-  UINT status = static_cast<UINT>(outcome.exitStatus);
-  if (outcome.outputError != 0) {
-    report("cannot write standard output: " + systemMessage(outcome.outputError));
-    status = 1;
-  } else if (outcome.inputError != 0) {
-    report("cannot read standard input: " + systemMessage(outcome.inputError));
-    status = 1;
-  } else if (outcome.signal != 0) {
-    status = static_cast<UINT>(128 + outcome.signal);
-  }
+  const torvex::ProcessEnd end = torvex::processEnd(outcome, systemMessage);
+  if (!end.report.empty()) torvex::writeAll(GetStdHandle(STD_ERROR_HANDLE), end.report);
   torvex::control::finished();
-  ExitProcess(status);
+  ExitProcess(static_cast<UINT>(end.signal != 0 ? 128 + end.signal : end.exitStatus));
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 
 namespace torvex {
 
-ConsoleSize consoleSize(HANDLE output) {
+ConsoleSize windowSize(ConsoleApi& console, HANDLE output) {
   CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (!GetConsoleScreenBufferInfo(output, &info)) return {kRows, kColumns};
+  if (!console.getBufferInfo(output, info)) return {kRows, kColumns};
   const int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
   const int columns = info.srWindow.Right - info.srWindow.Left + 1;
   if (rows <= 0 || columns <= 0) return {kRows, kColumns};

@@ -22,9 +22,10 @@ struct ConsoleSize {
   int columns;
 };
 
-// The size of the console window on `output` (its visible rows and columns,
-// not its scroll-back buffer); the screen's own when it does not say.
-ConsoleSize consoleSize(HANDLE output);
+// The console window on `output` as it shows the buffer: its visible rows
+// and columns, not the buffer's (whose scroll-back may be thousands of rows
+// long); the screen's own size when the console does not say.
+ConsoleSize windowSize(ConsoleApi& console, HANDLE output);
 
 // Whether this console takes escape sequences as characters: true under
 // Wine (its console draws what its buffer holds).

@@ -54,7 +54,8 @@ class PipedPainter : public testing::PlayedPainter {
     opened = CreatePipe(&reader_, &writer_, nullptr, 1 << 20);
     sink_.emplace(writer_, HandleSink::Device::console);
     painter_.emplace(*sink_);
-    painter_->resize(consoleSize(writer_));  // a pipe says nothing: 25 x 80
+    SystemConsole system;
+    painter_->resize(windowSize(system, writer_));  // a pipe says nothing: 25 x 80
     terminal.delayedWrap = wrap == Wrap::delayed;
     terminal.autowrap = wrap == Wrap::delayed;
   }
