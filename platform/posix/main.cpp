@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "console/screen.h"
@@ -21,6 +22,7 @@
 #include "platform/posix/standard_descriptors.h"
 #include "platform/posix/terminal.h"
 #include "platform/posix/terminal_keyboard.h"
+#include "platform/protocol/process_end.h"
 #include "platform/protocol/terminal_renderer.h"
 
 namespace {
@@ -45,16 +47,11 @@ int displayDescriptor(bool outputIsConsole) {
 }
 
 int endProcess(const torvex::RunOutcome& outcome) {
-  if (outcome.outputError != 0) {
-    std::fprintf(stderr, "torvex: cannot write standard output: %s\n", std::strerror(outcome.outputError));
-    return 1;
-  }
-  if (outcome.inputError != 0) {
-    std::fprintf(stderr, "torvex: cannot read standard input: %s\n", std::strerror(outcome.inputError));
-    return 1;
-  }
-  if (outcome.signal != 0) torvex::signals::endBy(outcome.signal);
-  return outcome.exitStatus;
+  const torvex::ProcessEnd end =
+      torvex::processEnd(outcome, [](int error) { return std::string(std::strerror(error)); });
+  if (!end.report.empty()) std::fputs(end.report.c_str(), stderr);
+  if (end.signal != 0) torvex::signals::endBy(end.signal);
+  return end.exitStatus;
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ void TerminalRenderer::handedOver() {
 // row, which leaves the terminal at an ending.
 std::string TerminalRenderer::pictureInOwnColours(const Screen& screen) const {
   std::string bytes(sequence::kTextAttributes.reset);
-  bytes += sequence::kEraseScreen;
+  bytes += wholeScreenErase();
   const ShownPart part = partWithoutKeyRow(screen);
   auto code = [&](int row, int column) {
     return screen.cell(row + part.rowsAbove, column + part.columnsLeft).code;
@@ -166,6 +166,21 @@ std::string TerminalRenderer::pictureInOwnColours(const Screen& screen) const {
   return bytes;
 }
 
+// The whole screen erased in place. A terminal's ED 2 does it; the Windows
+// console's moves its window below the last row that is not blank and
+// erases there, pushing a page into the scroll-back each time, so in its
+// dialect the erase is from home to the end of the screen (ED 0), which it
+// does in place.
+std::string TerminalRenderer::wholeScreenErase() const {
+  if (dialect_ != sequence::Dialect::windowsConsole) return std::string(sequence::kEraseScreen);
+  return std::string(sequence::kCursorHome) + std::string(sequence::kEraseBelow);
+}
+
+void TerminalRenderer::eraseWholeScreen() {
+  emit(wholeScreenErase());
+  if (dialect_ == sequence::Dialect::windowsConsole) cursorRow_ = cursorColumn_ = 1;
+}
+
 // The terminal's modes as this renderer needs them, and an empty picture.
 void TerminalRenderer::startOver() {
   emit(sequence::kTextAttributes.set);
@@ -181,7 +196,7 @@ void TerminalRenderer::startOver() {
   blockCursor_ = State::unknown;
   scrollTop_ = scrollBottom_ = 0;
   if (shownRows_ >= 2) setScrollRegion(1, std::min(kTextRows, shownRows_));
-  emit(sequence::kEraseScreen);
+  eraseWholeScreen();
   shownCells_.fill(erased());
   edgePainted_.fill(!paintsBlanks_);
   shownCellsKnown_ = true;
@@ -300,7 +315,7 @@ void TerminalRenderer::blankBand(int top, int bottom) {
   bool blankAbove = shownBlank(1, top - 1);
   bool blankBelow = shownBlank(bottom + 1, shownRows_);
   if (blankAbove && blankBelow) {
-    emit(sequence::kEraseScreen);
+    eraseWholeScreen();
     edgesErased(1, shownRows_);
   } else if (blankBelow) {
     moveTo(top, 1);

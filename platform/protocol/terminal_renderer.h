@@ -97,6 +97,8 @@ class TerminalRenderer {
   void scrollByLines(int top, int bottom, int count);
   bool erasingPays(const Screen& screen, int top, int bottom);
   void blankBand(int top, int bottom);
+  std::string wholeScreenErase() const;
+  void eraseWholeScreen();
   void edgesErased(int top, int bottom);
   void setScrollRegion(int top, int bottom);
   void drawDifferences(const Screen& screen);

@@ -2,7 +2,6 @@
 
 #include "base/program_end.h"
 #include "platform/windows/control.h"
-#include "platform/windows/key_events.h"
 #include "platform/windows/waiting.h"
 
 namespace torvex {
@@ -46,7 +45,7 @@ void ConsoleKeyboard::readEvents(bool block) {
       const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
       const ConsoleKeyEvent event{key.bKeyDown != FALSE, key.wVirtualKeyCode, key.dwControlKeyState,
                                   static_cast<char16_t>(key.uChar.UnicodeChar)};
-      if (std::optional<Key> pressed = consoleKey(event)) {
+      if (std::optional<Key> pressed = events_.take(event)) {
         const WORD times = key.bKeyDown && key.wRepeatCount > 0 ? key.wRepeatCount : 1;
         keys_.insert(keys_.end(), times, *pressed);
       }

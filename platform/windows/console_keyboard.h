@@ -12,6 +12,7 @@
 
 #include "console/keyboard.h"
 #include "platform/protocol/wait_hooks.h"
+#include "platform/windows/key_events.h"
 
 namespace torvex {
 
@@ -33,6 +34,7 @@ class ConsoleKeyboard : public Keyboard {
   HANDLE input_;
   WaitHooks& hooks_;
   std::deque<Key> keys_;
+  ConsoleKeys events_;
 };
 
 }  // namespace torvex

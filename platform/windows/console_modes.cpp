@@ -11,13 +11,36 @@ constexpr DWORD kOutputOn = kSequencesOn | DISABLE_NEWLINE_AUTO_RETURN;
 
 }  // namespace
 
-// Microsoft's order: the escape sequences with the wrap delayed at the last
-// column, as a terminal's; then the escape sequences alone; then the mode as
-// found. Without the delayed wrap a character written in the last column
-// moves the cursor on at once, and in the bottom row scrolls the picture,
-// where the renderer has asked for autowrap off (DECAWM), which such an
-// early console may not know: its own wrap at the end of line is turned off
-// instead.
+bool SystemConsole::readKeyEvent(HANDLE input, HANDLE wake, ConsoleKeyEvent& event) {
+  const HANDLE handles[] = {input, wake};
+  for (;;) {
+    if (WaitForMultipleObjects(wake ? 2 : 1, handles, FALSE, INFINITE) != WAIT_OBJECT_0) return false;
+    INPUT_RECORD record;
+    DWORD read = 0;
+    if (!ReadConsoleInputW(input, &record, 1, &read)) return false;
+    if (read == 1 && record.EventType == KEY_EVENT) {
+      const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+      event = {key.bKeyDown != FALSE, key.wVirtualKeyCode, key.dwControlKeyState,
+               static_cast<char16_t>(key.uChar.UnicodeChar)};
+      return true;
+    }
+  }
+}
+
+bool underWine() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// The escape sequences, with a line feed that does not also return to
+// column 1 (DISABLE_NEWLINE_AUTO_RETURN), as a terminal's; the wrap delayed
+// at the last column comes with the sequences and the console's wrap at the
+// end of line. A console that refuses the flag (early Windows 10 builds)
+// gets the sequences alone with its wrap at the end of line turned off, so
+// that a character in the bottom row's last column never scrolls the
+// picture, where the renderer has asked for autowrap off (DECAWM), which
+// such an early console may not know. One that refuses the sequences keeps
+// the mode as found.
 bool ConsoleModes::enterOutputMode() {
   if (console_.setMode(display_, outputMode_ | kOutputOn)) return true;
   if (console_.setMode(display_, (outputMode_ | kSequencesOn) & ~ENABLE_WRAP_AT_EOL_OUTPUT)) return true;
@@ -37,8 +60,10 @@ bool ConsoleModes::enter() {
   }
   const bool sequences = !(display_ && outputModeKnown_) || enterOutputMode();
   if (display_ && outputCodePage_ != kUtf8CodePage) console_.setOutputCodePage(kUtf8CodePage);
-  if (input_ && inputModeKnown_)
-    console_.setMode(input_, (inputMode_ & ~kInputOff) | ENABLE_WINDOW_INPUT);
+  if (input_ && inputModeKnown_) {
+    const DWORD processed = ctrlC_ == CtrlC::asControlEvent ? ENABLE_PROCESSED_INPUT : 0;
+    console_.setMode(input_, (inputMode_ & ~kInputOff) | ENABLE_WINDOW_INPUT | processed);
+  }
   entered_ = true;
   return sequences;
 }

@@ -74,6 +74,20 @@ Key characterKey(char32_t cp, std::uint8_t mods) {
 }
 
 bool isSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
+// A digit key of the keypad, with NumLock on or off (off, the keypad's keys
+// are the named keys without ENHANCED_KEY).
+bool isKeypadDigit(const ConsoleKeyEvent& event) {
+  if (event.virtualKey >= VK_NUMPAD0 && event.virtualKey <= VK_NUMPAD9) return true;
+  if (event.controlKeys & ENHANCED_KEY) return false;
+  switch (event.virtualKey) {
+    case VK_INSERT: case VK_END: case VK_DOWN: case VK_NEXT: case VK_LEFT:
+    case VK_CLEAR: case VK_RIGHT: case VK_HOME: case VK_UP: case VK_PRIOR:
+      return true;
+    default:
+      return false;
+  }
+}
 bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 
 }  // namespace
@@ -109,6 +123,17 @@ std::optional<Key> consoleKey(const ConsoleKeyEvent& event) {
   if (isHighSurrogate(event.character)) return std::nullopt;
   if (isSurrogate(event.character)) return keys::kUnknown;
   return characterKey(event.character, mods);
+}
+
+std::optional<Key> ConsoleKeys::take(const ConsoleKeyEvent& event) {
+  if (event.virtualKey == VK_MENU) {
+    const bool digits = altKeypadDigits_;
+    altKeypadDigits_ = false;
+    if (!event.keyDown && !digits) return std::nullopt;
+  } else if (event.keyDown && (event.controlKeys & kAltKeys) && isKeypadDigit(event)) {
+    altKeypadDigits_ = true;
+  }
+  return consoleKey(event);
 }
 
 }  // namespace torvex

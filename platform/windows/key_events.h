@@ -28,4 +28,17 @@ struct ConsoleKeyEvent {
 // character (Alt with digits on the keypad) gives that character.
 std::optional<Key> consoleKey(const ConsoleKeyEvent& event);
 
+// The keys of the console's events one after another: consoleKey's, but the
+// release of Alt gives its character only after digits were typed on the
+// keypad with Alt held (Windows's Alt with keypad digits). Wine's console
+// also puts the character of Alt with a letter or a digit on Alt's release
+// (Windows gives no release a character), already given with the press.
+class ConsoleKeys {
+ public:
+  std::optional<Key> take(const ConsoleKeyEvent& event);
+
+ private:
+  bool altKeypadDigits_ = false;
+};
+
 }  // namespace torvex

@@ -12,9 +12,11 @@
 #include "console/screen.h"
 #include "dialogue/run_program.h"
 #include "loop/x87_precision.h"
+#include "platform/protocol/process_end.h"
 #include "platform/windows/console_keyboard.h"
 #include "platform/windows/console_modes.h"
 #include "platform/windows/control.h"
+#include "platform/windows/ending_pause.h"
 #include "platform/windows/handle_sink.h"
 #include "platform/windows/painter.h"
 #include "platform/windows/session.h"
@@ -42,10 +44,6 @@ HANDLE displayHandle(HANDLE standardOutput, bool outputIsConsole) {
   return console;
 }
 
-void report(const std::string& text) {
-  torvex::writeAll(GetStdHandle(STD_ERROR_HANDLE), "torvex: " + text + "\n");
-}
-
 std::string systemMessage(int error) {
   char* text = nullptr;
   const DWORD length = FormatMessageA(
@@ -70,18 +68,10 @@ std::string systemMessage(int error) {
 }
 
 [[noreturn]] void endProcess(const torvex::RunOutcome& outcome) {
-  UINT status = static_cast<UINT>(outcome.exitStatus);
-  if (outcome.outputError != 0) {
-    report("cannot write standard output: " + systemMessage(outcome.outputError));
-    status = 1;
-  } else if (outcome.inputError != 0) {
-    report("cannot read standard input: " + systemMessage(outcome.inputError));
-    status = 1;
-  } else if (outcome.signal != 0) {
-    status = static_cast<UINT>(128 + outcome.signal);
-  }
+  const torvex::ProcessEnd end = torvex::processEnd(outcome, systemMessage);
+  if (!end.report.empty()) torvex::writeAll(GetStdHandle(STD_ERROR_HANDLE), end.report);
   torvex::control::finished();
-  ExitProcess(status);
+  ExitProcess(static_cast<UINT>(end.signal != 0 ? 128 + end.signal : end.exitStatus));
 }
 
 }  // namespace
@@ -98,7 +88,8 @@ int main() {
   HANDLE const displayConsole = displayHandle(standardOutputHandle, outputIsConsole);
 
   SystemConsole system;
-  ConsoleModes modes(system, inputIsConsole ? standardInput : nullptr, displayConsole);
+  ConsoleModes modes(system, inputIsConsole ? standardInput : nullptr, displayConsole,
+                     underWine() ? CtrlC::asControlEvent : CtrlC::asKey);
   // A console that refuses the escape sequences (before Windows 10) is drawn
   // through its buffer calls, as every console since Windows NT takes them;
   // TORVEX_CONSOLE_PAINTER=sequences or buffer picks either on any console.
@@ -111,7 +102,7 @@ int main() {
   std::unique_ptr<Painter> painter;
   if (displayConsole && choosePainter(forcedPainter ? forcedPainter : "", displayTakesSequences,
                                       consoleTakesSequencesAsText()) == PainterKind::buffer) {
-    painter = std::make_unique<BufferPainter>(displayConsole);
+    painter = std::make_unique<BufferPainter>(system, displayConsole);
   } else if (displayConsole) {
     display.emplace(displayConsole, HandleSink::Device::console);
     painter = std::make_unique<SequencePainter>(*display);
@@ -127,5 +118,8 @@ int main() {
   }
   ProgramDevices devices{screen, standardOutput, *keyboard, inputIsConsole, outputIsConsole};
   RunOutcome outcome = session.finish(runProgram(devices));
+  if (endsWithAPause(system, inputIsConsole && displayConsole != nullptr,
+                     outcome.signal == 0 && control::ending() == 0, underWine()))
+    pauseAtTheEnd(system, standardInput, displayConsole, control::wakeEvent());
   endProcess(outcome);
 }

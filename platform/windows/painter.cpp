@@ -4,12 +4,14 @@
 #include <array>
 
 #include "platform/protocol/cp437.h"
+#include "platform/protocol/shown_part.h"
+#include "platform/windows/console_modes.h"
 
 namespace torvex {
 
-ConsoleSize consoleSize(HANDLE output) {
+ConsoleSize windowSize(ConsoleApi& console, HANDLE output) {
   CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (!GetConsoleScreenBufferInfo(output, &info)) return {kRows, kColumns};
+  if (!console.getBufferInfo(output, info)) return {kRows, kColumns};
   const int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
   const int columns = info.srWindow.Right - info.srWindow.Left + 1;
   if (rows <= 0 || columns <= 0) return {kRows, kColumns};
@@ -22,10 +24,7 @@ PainterKind choosePainter(std::string_view forced, bool takesSequences, bool tak
   return takesSequences && !takesSequencesAsText ? PainterKind::sequences : PainterKind::buffer;
 }
 
-bool consoleTakesSequencesAsText() {
-  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
+bool consoleTakesSequencesAsText() { return underWine(); }
 
 namespace {
 
@@ -51,53 +50,58 @@ constexpr DWORD kInsertCursorSize = 100;
 
 }  // namespace
 
-void BufferPainter::draw(const Screen& screen, int lastRow) {
+void BufferPainter::draw(const Screen& screen, bool withKeyRow) {
   CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (!GetConsoleScreenBufferInfo(output_, &info)) return;
-  const int rows = std::min(lastRow, size_.rows);
+  if (!console_.getBufferInfo(output_, info)) return;
+  const int rows = std::min(kRows, size_.rows);
   const int columns = std::min(kColumns, size_.columns);
   if (rows <= 0 || columns <= 0) return;
+  const ShownPart part = shownPart(size_.rows, size_.columns, screen.cursor(), withKeyRow);
   std::array<CHAR_INFO, kRows * kColumns> cells{};
   for (int r = 1; r <= rows; ++r) {
     for (int c = 1; c <= columns; ++c) {
       CHAR_INFO& cell = cells[(r - 1) * columns + (c - 1)];
-      cell.Char.UnicodeChar = glyphs()[screen.cell(r, c).code];
+      cell.Char.UnicodeChar = glyphs()[screen.cell(r + part.rowsAbove, c + part.columnsLeft).code];
       cell.Attributes = kTextAttribute;
     }
   }
   SMALL_RECT area{info.srWindow.Left, info.srWindow.Top, static_cast<SHORT>(info.srWindow.Left + columns - 1),
                   static_cast<SHORT>(info.srWindow.Top + rows - 1)};
-  WriteConsoleOutputW(output_, cells.data(), COORD{static_cast<SHORT>(columns), static_cast<SHORT>(rows)},
-                      COORD{0, 0}, &area);
+  console_.writeCells(output_, cells.data(), COORD{static_cast<SHORT>(columns), static_cast<SHORT>(rows)}, area);
 }
 
-void BufferPainter::placeCursor(const Screen& screen) {
+void BufferPainter::placeCursor(const Screen& screen, bool withKeyRow) {
   CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (!GetConsoleScreenBufferInfo(output_, &info)) return;
-  const int row = std::clamp(screen.cursorRow(), 1, size_.rows);
-  const int column = std::clamp(screen.cursorColumn(), 1, std::min(kColumns, size_.columns));
-  SetConsoleCursorPosition(output_, COORD{static_cast<SHORT>(info.srWindow.Left + column - 1),
-                                          static_cast<SHORT>(info.srWindow.Top + row - 1)});
+  if (!console_.getBufferInfo(output_, info)) return;
+  const int rows = std::max(1, std::min(kRows, size_.rows));
+  const int columns = std::max(1, std::min(kColumns, size_.columns));
+  const ShownPart part = shownPart(size_.rows, size_.columns, screen.cursor(), withKeyRow);
+  const int row = std::clamp(screen.cursorRow() - part.rowsAbove, 1, rows);
+  const int column = std::clamp(screen.cursorColumn() - part.columnsLeft, 1, columns);
+  console_.setCursorPosition(output_, COORD{static_cast<SHORT>(info.srWindow.Left + column - 1),
+                                            static_cast<SHORT>(info.srWindow.Top + row - 1)});
   const CONSOLE_CURSOR_INFO cursor{
       screen.cursorShape() == CursorShape::insert ? kInsertCursorSize : kNormalCursorSize,
       screen.cursorVisible() ? TRUE : FALSE};
-  SetConsoleCursorInfo(output_, &cursor);
+  console_.setCursor(output_, cursor);
 }
 
 void BufferPainter::present(Screen& screen) {
-  draw(screen, kRows);
-  placeCursor(screen);
-  for (unsigned i = 0; i < screen.bells(); ++i) writeAll(output_, "\a");
+  draw(screen, screen.keyRowShown());
+  placeCursor(screen, screen.keyRowShown());
+  for (unsigned i = 0; i < screen.bells(); ++i) console_.writeText(output_, "\a");
   screen.forgetChanges();
 }
 
 void BufferPainter::end(const Screen& screen) {
   Screen last = screen;
   if (last.keyRowShown()) last.blank(kRows, kRows);
-  draw(last, kRows);
+  // The key row leaves the console at the end, and with it the part shown
+  // that took it in.
+  draw(last, false);
   last.setCursorVisible(true);
   last.setCursorShape(CursorShape::normal);
-  placeCursor(last);
+  placeCursor(last, false);
 }
 
 }  // namespace torvex

@@ -12,6 +12,7 @@
 
 #include "console/screen.h"
 #include "platform/protocol/console_drawing.h"
+#include "platform/windows/console_modes.h"
 #include "platform/windows/handle_sink.h"
 
 namespace torvex {
@@ -21,9 +22,10 @@ struct ConsoleSize {
   int columns;
 };
 
-// The size of the console window on `output` (its visible rows and columns,
-// not its scroll-back buffer); the screen's own when it does not say.
-ConsoleSize consoleSize(HANDLE output);
+// The console window on `output` as it shows the buffer: its visible rows
+// and columns, not the buffer's (whose scroll-back may be thousands of rows
+// long); the screen's own size when the console does not say.
+ConsoleSize windowSize(ConsoleApi& console, HANDLE output);
 
 // Whether this console takes escape sequences as characters: true under
 // Wine (its console draws what its buffer holds).
@@ -78,9 +80,11 @@ class SequencePainter : public Painter {
 
 // The console's buffer written cell by cell (WriteConsoleOutputW), the
 // cursor placed and shaped by the console's calls, the bell as BEL.
+// A console window of fewer than 25 rows shows the rows the escape
+// sequences show (platform/protocol/shown_part.h).
 class BufferPainter : public Painter {
  public:
-  explicit BufferPainter(HANDLE output) : output_(output) {}
+  BufferPainter(ConsoleApi& console, HANDLE output) : console_(console), output_(output) {}
   void resize(ConsoleSize size) override { size_ = size; }
   void present(Screen& screen) override;
   void redrawAll(Screen& screen) override { present(screen); }
@@ -90,9 +94,10 @@ class BufferPainter : public Painter {
   std::string crashBytes() const override { return {}; }
 
  private:
-  void draw(const Screen& screen, int lastRow);
-  void placeCursor(const Screen& screen);
+  void draw(const Screen& screen, bool withKeyRow);
+  void placeCursor(const Screen& screen, bool withKeyRow);
 
+  ConsoleApi& console_;
   HANDLE output_;
   ConsoleSize size_{kRows, kColumns};
 };

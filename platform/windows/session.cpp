@@ -6,15 +6,6 @@
 
 namespace torvex {
 
-ConsoleSize windowSize(ConsoleApi& console, HANDLE output) {
-  CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (!console.getBufferInfo(output, info)) return {kRows, kColumns};
-  const int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
-  const int columns = info.srWindow.Right - info.srWindow.Left + 1;
-  if (rows <= 0 || columns <= 0) return {kRows, kColumns};
-  return {rows, columns};
-}
-
 void ConsoleSession::start() {
   control::prepareRestore(&modes_, display_, painter_ ? painter_->crashBytes() : std::string());
   control::arm();

@@ -14,11 +14,6 @@
 
 namespace torvex {
 
-// The console window on `output` as it shows the buffer: its visible rows
-// and columns, not the buffer's (whose scroll-back may be thousands of rows
-// long); the screen's own size when the console does not say.
-ConsoleSize windowSize(ConsoleApi& console, HANDLE output);
-
 class ConsoleSession : public RunSession {
  public:
   // `display` (the console's output) and `painter` are both null when

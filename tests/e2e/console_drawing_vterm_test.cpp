@@ -163,6 +163,8 @@ TEST_P(ConsoleDrawingSessions, ScreensEndingAndCrashBytes) {
     EXPECT_EQ(lastPictureProblems(played.terminal, screen), "");
     EXPECT_EQ(givenBackProblems(played.terminal), "");
     EXPECT_EQ(console_sequences::undocumented(played.written), std::vector<std::string>{});
+    // The console's ED 2 pushes a page into its scroll-back: never sent.
+    EXPECT_EQ(played.written.find("\x1b[2J"), std::string::npos);
 
     // A crash at each step's wait: the picture stays, the cursor where it
     // stood, the terminal given back.

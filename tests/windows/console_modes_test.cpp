@@ -73,10 +73,10 @@ TEST(ConsoleModes, AConsoleThatRefusesTheSequencesIsDrawnThroughItsBuffer) {
   EXPECT_EQ(console.codePage, 437u);
 }
 
-// A console that takes the sequences but not the delayed wrap at the last
-// column: the sequences alone, with the console's wrap at the end of line
-// off so that the bottom row's last cell never scrolls the picture.
-TEST(ConsoleModes, AConsoleWithoutTheDelayedWrapGetsTheSequencesAlone) {
+// A console that takes the sequences but refuses DISABLE_NEWLINE_AUTO_RETURN:
+// the sequences alone, with the console's wrap at the end of line off so
+// that the bottom row's last cell never scrolls the picture.
+TEST(ConsoleModes, AConsoleRefusingTheNewlineModeGetsTheSequencesAlone) {
   FakeConsole console;
   console.refusesNewlineMode = true;
   ConsoleModes modes(console, kInput, kOutput);
@@ -130,6 +130,35 @@ TEST(ConsoleModes, OnlyTheSidesThatAreTheConsole) {
     EXPECT_EQ(console.modes[kInput], kCmdInput) << c.name;
     EXPECT_EQ(console.modes[kOutput], kCmdOutput) << c.name;
     EXPECT_EQ(console.codePage, 437u) << c.name;
+  }
+}
+
+// Ctrl-C as a key (a Windows console) or as the control event (Wine's):
+// processed input off or on while torvex runs, whatever the console had,
+// and the other keys alike; the mode found put back.
+TEST(ConsoleModes, ProcessedInputOnlyWhereCtrlCComesAsTheControlEvent) {
+  struct Case {
+    CtrlC ctrlC;
+    DWORD found;
+    bool processed;
+  };
+  for (const Case& c : {Case{CtrlC::asKey, kCmdInput, false},
+                        Case{CtrlC::asKey, kCmdInput & ~ENABLE_PROCESSED_INPUT, false},
+                        Case{CtrlC::asControlEvent, kCmdInput, true},
+                        Case{CtrlC::asControlEvent, kCmdInput & ~ENABLE_PROCESSED_INPUT, true}}) {
+    const bool event = c.ctrlC == CtrlC::asControlEvent;
+    FakeConsole console;
+    console.modes[kInput] = c.found;
+    ConsoleModes modes(console, kInput, kOutput, c.ctrlC);
+    ASSERT_TRUE(modes.enter());
+    const DWORD input = console.modes[kInput];
+    EXPECT_EQ((input & ENABLE_PROCESSED_INPUT) != 0, c.processed) << event << " " << c.found;
+    EXPECT_EQ(input & ~ENABLE_PROCESSED_INPUT,
+              (kCmdInput & ~(ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_MOUSE_INPUT)) |
+                  ENABLE_WINDOW_INPUT)
+        << event;
+    modes.restore();
+    EXPECT_EQ(console.modes[kInput], c.found) << event;
   }
 }
 

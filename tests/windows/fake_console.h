@@ -4,7 +4,12 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <deque>
 #include <map>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "platform/windows/console_modes.h"
 
@@ -60,6 +65,52 @@ class FakeConsole : public ConsoleApi {
     info = buffer;
     return true;
   }
+  // The cells written keep their characters (by buffer row and column); the
+  // area written is clipped to the buffer, as the console clips it.
+  bool writeCells(HANDLE handle, const CHAR_INFO* cells, COORD size, SMALL_RECT& area) override {
+    if (handle != kOutput) return false;
+    area.Right = std::min<SHORT>(area.Right, static_cast<SHORT>(buffer.dwSize.X - 1));
+    area.Bottom = std::min<SHORT>(area.Bottom, static_cast<SHORT>(buffer.dwSize.Y - 1));
+    for (int r = area.Top; r <= area.Bottom && r - area.Top < size.Y; ++r) {
+      for (int c = area.Left; c <= area.Right && c - area.Left < size.X; ++c) {
+        text[{r, c}] = cells[(r - area.Top) * size.X + (c - area.Left)].Char.UnicodeChar;
+      }
+    }
+    return true;
+  }
+  bool setCursorPosition(HANDLE handle, COORD position) override {
+    if (handle != kOutput) return false;
+    buffer.dwCursorPosition = position;
+    return true;
+  }
+  bool writeText(HANDLE handle, std::string_view bytes) override {
+    if (handle != kOutput) return false;
+    written.append(bytes);
+    return true;
+  }
+  DWORD consoleProcessCount() override { return processes; }
+  bool flushInput(HANDLE handle) override {
+    if (handle != kInput) return false;
+    typedAhead.clear();
+    return true;
+  }
+  bool readKeyEvent(HANDLE handle, HANDLE, ConsoleKeyEvent& event) override {
+    if (handle != kInput || (typedAhead.empty() && typed.empty())) return false;
+    std::deque<ConsoleKeyEvent>& from = typedAhead.empty() ? typed : typedAhead;
+    event = from.front();
+    from.pop_front();
+    ++keyEventsRead;
+    return true;
+  }
+  // The window's row (1 for its first) as written, `columns` characters.
+  std::u16string windowRow(int row, int columns) const {
+    std::u16string line;
+    for (int c = 0; c < columns; ++c) {
+      auto found = text.find({buffer.srWindow.Top + row - 1, buffer.srWindow.Left + c});
+      line.push_back(found == text.end() ? u' ' : static_cast<char16_t>(found->second));
+    }
+    return line;
+  }
   // The window shows `rows` and `columns` of the buffer from `top` down.
   void showWindow(SHORT top, SHORT rows, SHORT columns) {
     buffer.srWindow = {0, top, static_cast<SHORT>(columns - 1), static_cast<SHORT>(top + rows - 1)};
@@ -69,11 +120,17 @@ class FakeConsole : public ConsoleApi {
   UINT codePage = 437;
   CONSOLE_CURSOR_INFO cursor{25, TRUE};
   bool refusesTerminalSequences = false;  // Windows 7, 8 and 8.1
-  bool refusesNewlineMode = false;        // a console with the sequences but no delayed wrap
+  bool refusesNewlineMode = false;        // a console with the sequences but no DISABLE_NEWLINE_AUTO_RETURN
   // conhost's: 120 columns, 9001 rows of scroll-back, a window of 30 rows
   // at its top.
   CONSOLE_SCREEN_BUFFER_INFO buffer{{120, 9001}, {0, 0}, 7, {0, 0, 119, 29}, {120, 9001}};
   bool answersBufferInfo = true;
+  std::map<std::pair<int, int>, WCHAR> text;
+  std::string written;
+  DWORD processes = 2;  // torvex and the shell it was started from
+  std::deque<ConsoleKeyEvent> typedAhead;  // in the console's buffer before a flush
+  std::deque<ConsoleKeyEvent> typed;       // typed afterwards
+  int keyEventsRead = 0;
   int changes = 0;
 };
 

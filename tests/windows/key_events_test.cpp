@@ -3,6 +3,7 @@
 #include "platform/windows/key_events.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 #include <windows.h>
 
 #include "console/edit_keys.h"
@@ -203,6 +204,43 @@ TEST(ConsoleKeyEvents, NoKeyForReleasesModifiersAndHalfCharacters) {
 TEST(ConsoleKeyEvents, AltWithKeypadDigitsGivesItsCharacterOnRelease) {
   EXPECT_EQ(consoleKey({false, VK_MENU, kNumLock, u'\u00E9'}), std::optional<Key>(Key::character(0x82)));
   EXPECT_EQ(consoleKey({false, VK_MENU, kNumLock, 0}), std::nullopt);
+}
+
+// Alt's release in a stream of events: its character only after keypad
+// digits typed with Alt held (NumLock on or off), not after Alt with a letter
+// or a digit of the main keys, as Wine's console gives them (the character
+// on the press and again on Alt's release), nor after Alt held alone.
+TEST(ConsoleKeyEvents, AltsReleaseGivesACharacterOnlyAfterKeypadDigits) {
+  const ConsoleKeyEvent altDown = press(VK_MENU, kLeftAlt);
+  const ConsoleKeyEvent altUpWithE = {false, VK_MENU, kNumLock, u'\u00E9'};
+  struct Case {
+    const char* name;
+    std::vector<ConsoleKeyEvent> typed;  // between Alt's press and its release
+    const ConsoleKeyEvent altUp;
+    std::optional<Key> released;
+  };
+  const Case cases[] = {
+      {"Alt+130 on the keypad, NumLock on",
+       {press(VK_NUMPAD1, kLeftAlt | kNumLock), press(VK_NUMPAD3, kLeftAlt | kNumLock),
+        press(VK_NUMPAD0, kLeftAlt | kNumLock)},
+       altUpWithE, Key::character(0x82)},
+      {"Alt+130 on the keypad, NumLock off",
+       {press(VK_END, kLeftAlt), press(VK_NEXT, kLeftAlt), press(VK_INSERT, kLeftAlt)}, altUpWithE,
+       Key::character(0x82)},
+      {"Alt+x under Wine", {press('X', kLeftAlt, 'x')}, {false, VK_MENU, 0, 'x'}, std::nullopt},
+      {"Alt+5 under Wine", {press('5', kLeftAlt, '5')}, {false, VK_MENU, 0, '5'}, std::nullopt},
+      {"Alt+End, the arrow keys' End", {press(VK_END, kLeftAlt | kEnhanced)}, altUpWithE, std::nullopt},
+      {"Alt alone", {}, altUpWithE, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    ConsoleKeys keys;
+    EXPECT_EQ(keys.take(altDown), std::nullopt) << c.name;
+    for (const ConsoleKeyEvent& event : c.typed) keys.take(event);
+    EXPECT_EQ(keys.take(c.altUp), c.released) << c.name;
+    // The next Alt starts afresh.
+    keys.take(altDown);
+    EXPECT_EQ(keys.take({false, VK_MENU, 0, 'x'}), std::nullopt) << c.name;
+  }
 }
 
 }  // namespace

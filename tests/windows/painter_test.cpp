@@ -24,6 +24,7 @@
 #include "platform/protocol/console_sequences.h"
 #include "platform/protocol/cp437.h"
 #include "platform/windows/handle_sink.h"
+#include "windows/fake_console.h"
 
 namespace torvex {
 namespace {
@@ -53,7 +54,8 @@ class PipedPainter : public testing::PlayedPainter {
     opened = CreatePipe(&reader_, &writer_, nullptr, 1 << 20);
     sink_.emplace(writer_, HandleSink::Device::console);
     painter_.emplace(*sink_);
-    painter_->resize(consoleSize(writer_));  // a pipe says nothing: 25 x 80
+    SystemConsole system;
+    painter_->resize(windowSize(system, writer_));  // a pipe says nothing: 25 x 80
     terminal.delayedWrap = wrap == Wrap::delayed;
     terminal.autowrap = wrap == Wrap::delayed;
   }
@@ -222,6 +224,53 @@ TEST(SequencePainter, WineSessionsThroughAPipe) {
       EXPECT_TRUE(crashing.played);
       EXPECT_EQ(crashing.problems, "");
       EXPECT_EQ(console_sequences::undocumented(crashing.written), std::vector<std::string>{});
+    }
+  }
+}
+
+// A console window of any size: the buffer painter shows the rows the
+// escape sequences show (those played into a terminal of the window's
+// size), the cursor among them, at 80x23 (a scroll bar's row taken), 57x15
+// and 80x25, with the cursor near the top, on the prompt's row and on the
+// last.
+TEST(BufferPainter, ShowsTheRowsTheSequencesShowInAnyWindow) {
+  struct Size {
+    int rows;
+    int columns;
+  };
+  constexpr SHORT kWindowTop = 40;  // the window scrolled down its buffer
+  for (const Size size : {Size{23, 80}, Size{15, 57}, Size{25, 80}}) {
+    for (const int cursorRow : {3, 22, 25}) {
+      const std::string name = std::to_string(size.columns) + "x" + std::to_string(size.rows) + ", cursor on row " +
+                               std::to_string(cursorRow);
+      Screen screen;
+      for (int row = 1; row <= kRows; ++row) screen.putText(row, 1, "row " + std::to_string(row) + " of the screen");
+      screen.setCursor(cursorRow, 6);
+      screen.setCursorVisible(true);
+
+      StringSink bytes;
+      ConsoleDrawing drawing(bytes);
+      drawing.resize(size.rows, size.columns);
+      Screen drawn = screen;
+      drawing.present(drawn);
+      fuzzing::VtScreen terminal(size.rows, size.columns);
+      terminal.delayedWrap = true;
+      ASSERT_TRUE(terminal.play(bytes.text)) << name;
+
+      windows_test::FakeConsole console;
+      console.showWindow(kWindowTop, static_cast<SHORT>(size.rows), static_cast<SHORT>(size.columns));
+      BufferPainter painter(console, windows_test::kOutput);
+      painter.resize({size.rows, size.columns});
+      painter.present(screen);
+
+      for (int row = 1; row <= size.rows; ++row) {
+        std::u16string shown;
+        for (int column = 0; column < size.columns; ++column)
+          shown.push_back(static_cast<char16_t>(terminal.at(row - 1, column)));
+        EXPECT_TRUE(console.windowRow(row, size.columns) == shown) << name << ", row " << row;
+      }
+      EXPECT_EQ(console.buffer.dwCursorPosition.Y - kWindowTop, terminal.row()) << name;
+      EXPECT_EQ(console.buffer.dwCursorPosition.X, terminal.column()) << name;
     }
   }
 }

@@ -6,6 +6,8 @@
 #   imports_of EXE
 #       prints each function EXE imports as "DLL FUNCTION" (by
 #       x86_64-w64-mingw32-objdump -p), an import by ordinal as "DLL #N".
+#   imports_listed
+#       the same from objdump's listing on standard input.
 #   imports_newer_than_windows7 [LIST]
 #       reads imports_of's lines on standard input, prints those LIST (the
 #       committed list by default) does not hold, each with the first
@@ -13,12 +15,27 @@
 #       is known to call; returns 1 when there is any.
 
 imports_of() {
-  x86_64-w64-mingw32-objdump -p "$1" | awk '
+  x86_64-w64-mingw32-objdump -p "$1" | imports_listed
+}
+
+# The import tables of `objdump -p` on standard input, as imports_of prints
+# them. binutils before 2.41 writes an import by name as "VMA HINT NAME" and
+# one by ordinal as "VMA ORDINAL <none>"; later ones give each row an
+# ordinal column: "VMA <none> HINT NAME" and "VMA ORDINAL <none> <none>". A
+# row of any other shape is printed as unread, which no list holds.
+imports_listed() {
+  awk '
     /^\tDLL Name: / { dll = $3; next }
     /^$/ { next }
-    dll && /^\t[0-9a-f]+\t +[0-9]+ +[^ ]+$/ { print dll, $3; next }
-    dll && /^\t[0-9a-f]+\t +[0-9]+ *$/ { print dll, "#" $2; next }
     /^\t? *vma: / { next }
+    dll && /^\t[0-9a-f]+[\t ]/ {
+      if (NF == 4 && $2 == "<none>" && $4 != "<none>") print dll, $4
+      else if (NF == 4 && $3 == "<none>" && $4 == "<none>") print dll, "#" $2 + 0
+      else if (NF == 3 && $3 == "<none>") print dll, "#" $2 + 0
+      else if (NF == 3) print dll, $3
+      else print dll, "unread: " $0
+      next
+    }
     !/^\t/ { dll = "" }'
 }
 
