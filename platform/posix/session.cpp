@@ -50,6 +50,8 @@ void Session::askTerminal() {
 
 long long Session::nowMs() { return monotonicMs(); }
 
+bool Session::endingSignalled() { return signals::ending() != 0; }
+
 void Session::pause(int ms) {
   waitFor(-1, 0, ms, [this] { actOnSignals(); });
 }
