@@ -510,6 +510,31 @@ INSTANTIATE_TEST_SUITE_P(Replies, ReplyCutAtTheEnding, ::testing::ValuesIn(cutsA
                                   (info.param.afterTheTime ? "AfterTheTime" : "InTheTime");
                          });
 
+// Started with an ending signal ignored (nohup, a FIFO as input): the
+// signal stays ignored, and the run goes on to its own end.
+class IgnoredSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(IgnoredSignal, StaysIgnored) {
+  int input[2];
+  ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
+  const std::string ignore = "trap '' " + std::string(sigabbrev_np(GetParam())) + "; exec " TORVEX_BINARY;
+  PtySession s(SessionOptions{.stdinFd = input[0], .command = {"/bin/sh", "-c", ignore}});
+  close(input[0]);
+  ASSERT_TRUE(waitForPrompt(s, kFrequencyPrompt)) << joined(s.picture());
+  s.signal(GetParam());
+  const std::string answers = "14.2\r3\r1\r\r100\rn\r";
+  ASSERT_EQ(write(input[1], answers.data(), answers.size()), static_cast<ssize_t>(answers.size()));
+  close(input[1]);
+  auto status = s.waitExit();
+  ASSERT_TRUE(status) << joined(s.picture());
+  EXPECT_EQ(*status, ExitStatus::code(0)) << describe(*status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, IgnoredSignal, ::testing::Values(SIGHUP, SIGINT, SIGQUIT, SIGTERM),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(sigabbrev_np(info.param));
+                         });
+
 // The function-key row shown, then an ending from outside or a stop: the
 // last row is blank afterwards, and the terminal is back as it was.
 class KeyRowAtTheEnd : public ::testing::TestWithParam<int> {};
