@@ -26,7 +26,7 @@ void check(bool condition) {
 }
 
 // What any scan may answer for `bytes`.
-void checkScan(const ReplyScan& scan, std::string_view bytes, bool moreMayCome) {
+void checkScan(const ReplyScan& scan, std::string_view bytes, bool moreMayCome, ReplyRest rest) {
   switch (scan.is) {
     case ReplyScan::Is::notReply:
       break;
@@ -46,7 +46,7 @@ void checkScan(const ReplyScan& scan, std::string_view bytes, bool moreMayCome) 
       check(scan.length <= bytes.size());
       break;
     case ReplyScan::Is::keyInside: {
-      check(scan.length > 0 && scan.length < bytes.size());
+      check(scan.length < bytes.size() && (scan.length > 0 || rest != ReplyRest::none));
       const unsigned char c = static_cast<unsigned char>(bytes[scan.length]);
       check(c < 0x20 && c != 0x1b && c != 0x00 && c != 0x18 && c != 0x1a);
       break;
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   for (const bool more : {true, false}) {
     const ReplyScan scan = torvex::scanReply(bytes, mode, more, rest);
-    checkScan(scan, bytes, more);
+    checkScan(scan, bytes, more, rest);
     if (scan.is != ReplyScan::Is::reply || rest != ReplyRest::none) continue;
     // The reply ends where it ends: what follows changes nothing, and each
     // piece of it before its end needs more (once past what may be a key's

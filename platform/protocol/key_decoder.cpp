@@ -433,11 +433,14 @@ KeyDecoder::Front KeyDecoder::decodeFront(std::string_view bytes, bool timedOut,
     case ReplyScan::Is::notReply:
       break;
   }
+  // An Escape that outlasted a key's wait is the Esc key; so is one before
+  // a reply, or before another Escape (which may begin one) while replies
+  // are due.
   Step step;
   if (byteAt(bytes, 0) == kEscape &&
       (state.escapeWaited ||
-       (bytes.size() > 1 && scanReply(bytes.substr(1), mode, !timedOut).is != ReplyScan::Is::notReply))) {
-    // An Escape that outlasted a key's wait, or one before a reply: the Esc key.
+       (bytes.size() > 1 && ((mode == ReplyMode::due && byteAt(bytes, 1) == kEscape) ||
+                             scanReply(bytes.substr(1), mode, !timedOut).is != ReplyScan::Is::notReply)))) {
     step = take(1, keys::kEsc);
   } else {
     step = decodeAt(bytes, timedOut);
