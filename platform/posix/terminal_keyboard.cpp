@@ -1,7 +1,6 @@
 #include "platform/posix/terminal_keyboard.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
@@ -10,16 +9,10 @@
 #include <algorithm>
 
 #include "base/program_end.h"
+#include "platform/posix/standard_descriptors.h"
 #include "platform/posix/waiting.h"
 
 namespace torvex {
-
-namespace {
-bool openOnlyForWriting(int fd) {
-  int flags = fcntl(fd, F_GETFL);
-  return flags != -1 && (flags & O_ACCMODE) == O_WRONLY;
-}
-}  // namespace
 
 TerminalKeyboard::TerminalKeyboard(int fd, WaitHooks& hooks)
     : DecodingKeyboard(hooks), fd_(fd), writeOnly_(openOnlyForWriting(fd)) {}

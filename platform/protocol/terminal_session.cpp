@@ -29,6 +29,7 @@ void TerminalSession::resize(int rows, int columns) {
 // The cursor colour is set once the terminal's own is known or will not be
 // told. GNU screen found: the picture is drawn again with its blanks
 // painted; kitty found: again only if a scroll left rows to paint.
+// (`found`: the reply told one of them for the first time.)
 void TerminalSession::takeReply(std::string_view reply) {
   TerminalReplies& replies = modes_.replies();
   replies.heard(nowMs());
@@ -48,8 +49,9 @@ void TerminalSession::takeReply(std::string_view reply) {
   if (found && replies.paintsBlanks()) {
     renderer_->paintBlanks();
     renderer_->redrawAll(screen_);
-  } else if (found && renderer_->paintScrolledRows()) {
-    renderer_->redrawAll(screen_);
+  } else if (found && replies.scrollsInDefaultColours()) {
+    renderer_->paintScrolledRows();
+    if (renderer_->scrolledPictureShown()) renderer_->redrawAll(screen_);
   }
   crashLeaves(shown());
   display_->flush();
@@ -99,13 +101,13 @@ void TerminalSession::presentLast() {
 }
 
 void TerminalSession::flushWithin() {
-  if (display_) display_->flushWithin(kGiveUpMs);
-  standardOutput_.flushWithin(kGiveUpMs);
+  if (display_) display_->flushWithin(kEndingGiveUpMs);
+  standardOutput_.flushWithin(kEndingGiveUpMs);
 }
 
 void TerminalSession::giveBack() {
   awaitDueReplies();
-  giveTerminalBack(kGiveUpMs);
+  giveTerminalBack(kEndingGiveUpMs);
 }
 
 void TerminalSession::awaitDueReplies() {
