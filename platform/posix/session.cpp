@@ -100,6 +100,7 @@ void Session::actOnSignals() {
 void Session::stop() {
   const bool askAgain = forgetUnsentQueries();
   awaitDueReplies();
+  throwIfEnding();  // an ending signal meanwhile ends the run instead
   if (display_) display_->discard();
   giveTerminalBack(kStopGiveUpMs);
   signals::stopProcess();

@@ -114,7 +114,6 @@ void TerminalSession::awaitDueReplies() {
   if (!awaitReplies_) return;
   givingBack_ = true;
   awaitStartedAtMs_ = nowMs();
-  signalSeenAtMs_ = -1;
   awaitReplies_();
   givingBack_ = false;
 }

@@ -90,7 +90,7 @@ class TerminalSession : public RunSession {
   std::function<void()> awaitReplies_;
   bool givingBack_ = false;      // the replies due are awaited before the terminal goes back
   long long awaitStartedAtMs_ = 0;
-  long long signalSeenAtMs_ = -1;  // during the await; -1: no ending signal
+  long long signalSeenAtMs_ = -1;  // an ending signal first seen by an await; -1: none
   bool queriesUnsent_ = false;   // written to the display, not flushed yet
 };
 

@@ -426,6 +426,28 @@ TEST_P(EndlessReply, SignalsActAllTheSame) {
   EXPECT_EQ(terminalRestoredProblems(s), "");
 }
 
+// A stop, and an ending signal while the stop still awaits the reply (the
+// reply read on after the stop came): the run ends, and is not stopped.
+TEST(EndlessReply, EndingSignalDuringAStopEndsTheRun) {
+  PtySession s(SessionOptions{.likeAJob = true, .answersQueries = false});
+  ASSERT_TRUE(waitForPrompt(s, kFrequencyPrompt));
+  s.send("\x1b[?64");
+  const auto deadline = std::chrono::steady_clock::now() + kWait;
+  int signals = 0;
+  bool stopped = false;
+  while (s.running() && !stopped && std::chrono::steady_clock::now() < deadline) {
+    s.send(";1");
+    s.pump(20ms);
+    if (signals < 2 && s.unreadInput() == 0) s.signal(signals++ == 0 ? SIGTSTP : SIGTERM);
+    stopped = s.waitStopped(0ms);
+  }
+  ASSERT_FALSE(stopped);
+  auto status = s.waitExit();
+  ASSERT_TRUE(status) << joined(s.picture());
+  EXPECT_EQ(*status, ExitStatus::signal(SIGTERM)) << describe(*status);
+  EXPECT_EQ(terminalRestoredProblems(s), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, EndlessReply, ::testing::Values(SIGTERM, SIGHUP, SIGTSTP),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return std::string(sigabbrev_np(info.param));
