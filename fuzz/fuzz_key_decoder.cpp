@@ -74,15 +74,14 @@ void checkKey(const Key& key) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   std::uint32_t seed = data[0];
-  // While replies are due, 8-bit introducers and terminators come out as
-  // their two-byte forms.
+  // Replies come out in their 7-bit forms.
   const bool due = (data[0] & 1) != 0;
   const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
   // Whole: as much as the decoder takes at a time.
   replies.clear();
   KeyDecoder whole;
-  whole.expectReplies(due);
+  whole.setReplyMode(due ? torvex::ReplyMode::due : torvex::ReplyMode::none);
   std::vector<Key> wholeKeys;
   for (std::string_view rest = bytes; !rest.empty();) {
     const std::size_t taken = whole.feed(rest);
@@ -96,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   replies.clear();
 
   KeyDecoder pieces;
-  pieces.expectReplies(due);
+  pieces.setReplyMode(due ? torvex::ReplyMode::due : torvex::ReplyMode::none);
   std::vector<Key> pieceKeys;
   for (std::size_t at = 0; at < bytes.size();) {
     seed = seed * 1103515245u + 12345u;
@@ -118,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(replies == wholeReplies);
   torvex::TerminalReplies reader;
   for (const std::string& reply : wholeReplies) {
-    check(reply.size() >= (due ? 2u : 3u) && reply[0] == '\x1b');
+    check(reply.size() >= 4 && reply[0] == '\x1b');
     reader.take(reply);
   }
   checkReset(reader.reset(torvex::sequence::kCursorShape));
@@ -134,13 +133,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // one the decoder may give.
   replies.clear();
   KeyDecoder timed;
-  timed.expectReplies(due);
-  std::vector<Key> timedKeys;
+    std::vector<Key> timedKeys;
   const std::size_t windowEnd = bytes.size() * ((seed >> 8) % 4) / 3;
   for (std::size_t at = 0; at < bytes.size();) {
     seed = seed * 1103515245u + 12345u;
     const std::size_t length = std::min<std::size_t>(1 + (seed >> 16) % 8, bytes.size() - at);
-    timed.expectReplies(due && at < windowEnd);
+    timed.setReplyMode(due && at < windowEnd ? torvex::ReplyMode::due : torvex::ReplyMode::none);
     check(timed.feed(bytes.substr(at, length)) == length);
     at += length;
     takeKeys(timed, timedKeys);

@@ -135,7 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           renderer.paintBlanks();
         } else {
           player.terminal.scrollsInBackColour = false;
-          if (renderer.paintScrolledRows()) renderer.redrawAll(screen);
+          renderer.paintScrolledRows();
+          if (renderer.scrolledPictureShown()) renderer.redrawAll(screen);
         }
         break;
       case 10: {

@@ -44,8 +44,10 @@ std::vector<Key> drain(KeyDecoder& decoder) {
 // taking the keys after each, then times out. The terminal's replies found
 // go to `replies` when given.
 std::vector<Key> decodeInPieces(const std::string& bytes, const std::vector<std::size_t>& sizes,
-                                std::vector<std::string>* replies = nullptr) {
+                                std::vector<std::string>* replies = nullptr,
+                                ReplyMode mode = ReplyMode::none) {
   KeyDecoder decoder;
+  decoder.setReplyMode(mode);
   std::vector<Key> keys;
   auto take = [&] {
     for (const Key& k : drain(decoder)) keys.push_back(k);
@@ -282,11 +284,13 @@ const ReplyCase kReplyCases[] = {
      {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c"}},
     {"replies among keys", "1\x1bP1$r4 q\x1b\\4\x1b[?6c\r", {ch('1'), ch('4'), ch(13)},
      {"\x1bP1$r4 q\x1b\\", "\x1b[?6c"}},
-    {"Alt+P then keys", "\x1bP14\r", {alt('P'), ch('1'), ch('4'), ch(13)}, {}},
+    // What comes of the form is dropped, and the byte that breaks it is a
+    // key again; broken right after the introducer, that is a key too.
+    {"DECRQSS broken", "\x1bP14\r", {ch('4'), ch(13)}, {}},
+    {"Alt+P then keys", "\x1bP4.2\r", {alt('P'), ch('4'), ch('.'), ch('2'), ch(13)}, {}},
     {"Alt+] then a key", "\x1b]\x1b[A", {alt(']'), key(SpecialKey::up)}, {}},
-    {"string broken by another sequence", "\x1b]12;x\x1b[A",
-     {alt(']'), ch('1'), ch('2'), ch(';'), ch('x'), key(SpecialKey::up)}, {}},
-    {"string cut short by the time-out", "\x1bP1$r2", {alt('P'), ch('1'), ch('$'), ch('r'), ch('2')}, {}},
+    {"string broken by another sequence", "\x1b]12;x\x1b[A", {ch('x'), key(SpecialKey::up)}, {}},
+    {"string cut short by the time-out", "\x1bP1$r2", {}, {}},
     {"Alt+P alone", "\x1bP", {alt('P')}, {}},
     {"string too long for a reply", kLongString,
      [] {
@@ -298,58 +302,71 @@ const ReplyCase kReplyCases[] = {
      {}},
 };
 
-// Replies are cut out of the keys whole or in any pieces.
+// Replies are cut out of the keys whole or in any pieces, by their form,
+// however late they come (the last answer not in).
 TEST(KeyDecoder, TerminalRepliesAreNoKeys) {
   for (const ReplyCase& c : kReplyCases) {
     std::vector<std::vector<std::size_t>> splits = {{}, std::vector<std::size_t>(c.bytes.size(), 1)};
     for (std::size_t split = 1; split < c.bytes.size(); ++split) splits.push_back({split});
     for (const std::vector<std::size_t>& sizes : splits) {
       std::vector<std::string> replies;
-      EXPECT_EQ(decodeInPieces(c.bytes, sizes, &replies), c.keys) << c.what << ", " << sizes.size();
+      EXPECT_EQ(decodeInPieces(c.bytes, sizes, &replies, ReplyMode::due), c.keys) << c.what << ", " << sizes.size();
       EXPECT_EQ(replies, c.replies) << c.what << ", " << sizes.size();
     }
   }
 }
 
-// While the replies to the queries are due, whatever has the shape of a
-// reply is cut out whole, broken or in 8-bit controls, and the answer typed
-// behind it comes intact; once they are no longer due, the same bytes are
-// keys again, as typed.
+// While the replies to the queries are due, a reply of a known form is cut
+// out whole, in 7- or 8-bit controls; one broken off by a byte that cannot
+// belong to its form is dropped up to that byte, which is a key again with
+// all that follows. The answer typed behind it comes intact either way.
+// Once no reply is awaited, the same bytes are keys again, except what can
+// never be a key: a control sequence with a private marker, 8-bit forms.
 struct BrokenReply {
   const char* what;
   std::string bytes;
-  std::string reply;  // as taken, 7-bit; empty: as fed
-  // Once replies are no longer due: whether the same bytes are keys (a
-  // control sequence with a private marker, or a clean string, is a reply
-  // at any time, whether its introducer is 7- or 8-bit).
-  bool keysLater = true;
-  bool dropped = false;  // cancelled: no reply taken at all
+  std::vector<Key> keys;       // what is left of it while replies are due
+  std::vector<std::string> replies;  // as taken, 7-bit
+  bool keysLater = true;       // keys once no reply is awaited
 };
 
+std::vector<Key> chars(const std::string& text) {
+  std::vector<Key> keys;
+  for (char c : text) keys.push_back(ch(static_cast<unsigned char>(c)));
+  return keys;
+}
+std::vector<Key> joined(std::vector<Key> first, const std::vector<Key>& then) {
+  first.insert(first.end(), then.begin(), then.end());
+  return first;
+}
+
 const BrokenReply kBrokenReplies[] = {
-    {"colour with ESC", "\x1b]12;rgb:ff\x1b" "ff/ff\x1b\\", ""},
-    {"colour with a C1 byte", "\x1b]12;rgb:ff\x85" "ff/ff\a", ""},
-    {"colour with UTF-8", "\x1b]12;rgb:ff/ff/ff\xc3\xa9\a", ""},
-    {"colour with NUL", "\x1b]12;rgb:ff"s + '\0' + "ff/ff\a", ""},
-    {"colour cancelled by CAN", "\x1b]12;rgb:ff\x18", "", true, true},
-    {"colour cancelled by SUB", "\x1b]12;rgb:ff/ff/ff\x1a", "", true, true},
-    {"colour with CR and LF", "\x1b]12;rgb:ff\r\nff/ff\a", ""},
-    {"colour longer than 64 bytes", "\x1b]12;rgb:" + std::string(80, 'f') + "\a", ""},
-    {"shape with a payload", "\x1bP1$r2 q\x1b[31m" + std::string(70, 'x') + "\x1b\\", ""},
-    {"attributes of 65 bytes and more", "\x1b[?" + std::string(90, '1') + ";2c", "", false},
-    {"8-bit shape", "\x90" "1$r2 q\x9c", "\x1bP1$r2 q\x1b\\", false},
-    {"8-bit colour", "\x9d" "12;rgb:ff/ff/ff\x9c", "\x1b]12;rgb:ff/ff/ff\x1b\\", false},
-    {"8-bit colour ended by BEL", "\x9d" "12;rgb:ff/ff/ff\a", "\x1b]12;rgb:ff/ff/ff\a", false},
-    {"8-bit colour with a control byte", "\x9d" "12;rgb:ff\rff/ff\a", "\x1b]12;rgb:ff\rff/ff\a"},
-    {"8-bit secondary attributes", "\x9b>41;379;0c", "\x1b[>41;379;0c", false},
-    {"8-bit primary attributes", "\x9b?64;1;2c", "\x1b[?64;1;2c", false},
-    {"8-bit string terminator alone", "\x9c", "\x1b\\"},
+    {"colour with ESC", "\x1b]12;rgb:ff\x1b" "ff/ff\x1b\\", joined({alt('f')}, joined(chars("f/ff"), {alt('\\')})), {}},
+    {"colour with a C1 byte", "\x1b]12;rgb:ff\x85" "ff/ff\a", joined({kUnknown}, chars("ff/ff\a")), {}},
+    {"colour with UTF-8", "\x1b]12;rgb:ff/ff/ff\xc3\xa9\a", {ch(0x82), ch(7)}, {}},
+    {"colour with NUL", "\x1b]12;rgb:ff"s + '\0' + "ff/ff\a", joined({key(SpecialKey::ctrl2)}, chars("ff/ff\a")), {}},
+    {"colour cancelled by CAN", "\x1b]12;rgb:ff\x18", {ch(0x18)}, {}},
+    {"colour cancelled by SUB", "\x1b]12;rgb:ff/ff/ff\x1a", {ch(0x1a)}, {}},
+    {"colour with CR and LF", "\x1b]12;rgb:ff\r\nff/ff\a", chars("\r\nff/ff\a"), {}},
+    {"colour of more than four digits", "\x1b]12;rgb:" + std::string(80, 'f') + "\a", chars(std::string(76, 'f') + "\a"), {}},
+    {"shape with a payload", "\x1bP1$r2 q\x1b[31m" + std::string(70, 'x') + "\x1b\\",
+     joined({kUnknown}, joined(chars(std::string(70, 'x')), {alt('\\')})), {}},
+    {"attributes of 65 bytes and more", "\x1b[?" + std::string(90, '1') + ";2c", {},
+     {"\x1b[?" + std::string(90, '1') + ";2c"}, false},
+    {"attributes with control bytes", "\x1b[?64;\r1;\x7f" "2\x18;\0" "6c"s, {ch(13)}, {"\x1b[?64;1;2;6c"}},
+    {"8-bit shape", "\x90" "1$r2 q\x9c", {}, {"\x1bP1$r2 q\x1b\\"}, false},
+    {"8-bit colour", "\x9d" "12;rgb:ff/ff/ff\x9c", {}, {"\x1b]12;rgb:ff/ff/ff\x1b\\"}, false},
+    {"8-bit colour ended by BEL", "\x9d" "12;rgb:ff/ff/ff\a", {}, {"\x1b]12;rgb:ff/ff/ff\a"}, false},
+    {"8-bit colour with a control byte", "\x9d" "12;rgb:ff\rff/ff\a", chars("\rff/ff\a"), {}},
+    {"8-bit secondary attributes", "\x9b>41;379;0c", {}, {"\x1b[>41;379;0c"}, false},
+    {"8-bit primary attributes", "\x9b?64;1;2c", {}, {"\x1b[?64;1;2c"}, false},
+    {"8-bit string terminator alone", "\x9c", {}, {}},
 };
 
 std::vector<Key> decodeDue(const std::string& bytes, const std::vector<std::size_t>& sizes,
                            bool due, std::vector<std::string>& replies) {
   KeyDecoder decoder;
-  decoder.expectReplies(due);
+  decoder.setReplyMode(due ? ReplyMode::due : ReplyMode::none);
   std::vector<Key> keys;
   auto take = [&] {
     for (const Key& k : drain(decoder)) keys.push_back(k);
@@ -367,19 +384,17 @@ std::vector<Key> decodeDue(const std::string& bytes, const std::vector<std::size
   return keys;
 }
 
-TEST(KeyDecoder, BrokenRepliesWhileDueAreNoKeys) {
-  const std::vector<Key> answer = {ch('1'), ch('4'), ch('.'), ch('2'), ch(13)};
+TEST(KeyDecoder, BrokenRepliesWhileDueLeaveTheKeysAfterTheBreak) {
+  const std::vector<Key> answer = chars("4.2\r");
   for (const BrokenReply& c : kBrokenReplies) {
     const std::string bytes = "1" + c.bytes + "4.2\r";
+    const std::vector<Key> expected = joined(joined({ch('1')}, c.keys), answer);
     std::vector<std::vector<std::size_t>> splits = {{}, std::vector<std::size_t>(bytes.size(), 1)};
     for (std::size_t split = 1; split < bytes.size(); ++split) splits.push_back({split});
     for (const std::vector<std::size_t>& sizes : splits) {
       std::vector<std::string> replies;
-      EXPECT_EQ(decodeDue(bytes, sizes, true, replies), answer) << c.what << ", " << sizes.size();
-      const std::vector<std::string> expected =
-          c.dropped ? std::vector<std::string>{}
-                    : std::vector<std::string>{c.reply.empty() ? c.bytes : c.reply};
-      EXPECT_EQ(replies, expected) << c.what << ", " << sizes.size();
+      EXPECT_EQ(decodeDue(bytes, sizes, true, replies), expected) << c.what << ", " << sizes.size();
+      EXPECT_EQ(replies, c.replies) << c.what << ", " << sizes.size();
     }
     std::vector<std::string> replies;
     const std::vector<Key> later = decodeDue(c.bytes, {}, false, replies);
@@ -391,27 +406,37 @@ TEST(KeyDecoder, BrokenRepliesWhileDueAreNoKeys) {
 // taken, and a reply cut in two by the drop comes whole afterwards.
 TEST(KeyDecoder, ClearWhileRepliesAreDueKeepsThem) {
   KeyDecoder decoder;
-  decoder.expectReplies(true);
+  decoder.setReplyMode(ReplyMode::due);
   decoder.feed("ab\x1b[?6c" "cd\x1b]12;rgb:ff");
   decoder.clear();
-  decoder.feed("ff/ff\ax");
+  decoder.feed("ff/ff/ff\ax");
   EXPECT_EQ(drain(decoder), std::vector<Key>{ch('x')});
   std::vector<std::string> replies;
   while (std::optional<std::string> reply = decoder.takeReply()) replies.push_back(*reply);
-  EXPECT_EQ(replies, (std::vector<std::string>{"\x1b[?6c", "\x1b]12;rgb:ffff/ff\a"}));
+  EXPECT_EQ(replies, (std::vector<std::string>{"\x1b[?6c", "\x1b]12;rgb:ffff/ff/ff\a"}));
 }
 
-// Once due, Alt+P and Alt+] typed then wait for a terminator; the time-out
-// after the replies are no longer due gives them back as the keys typed.
-TEST(KeyDecoder, AltPWhileRepliesAreDueIsAKeyOnceTheyAreNot) {
-  KeyDecoder decoder;
-  decoder.expectReplies(true);
-  decoder.feed("\x1bP4.2\r");
-  EXPECT_EQ(decoder.next(), std::nullopt);
-  EXPECT_TRUE(decoder.incomplete());
-  decoder.expectReplies(false);
-  EXPECT_EQ(decoder.next(), alt('P'));
-  EXPECT_EQ(drain(decoder), (std::vector<Key>{ch('4'), ch('.'), ch('2'), ch(13)}));
+// Alt+P and Alt+] typed while replies are due wait for the next byte: one
+// that cannot continue a reply's form makes them keys, and so does the
+// silence after them, once replies are no longer awaited too.
+TEST(KeyDecoder, AltPWhileRepliesAreDueIsAKey) {
+  for (const std::string prefix : {"\x1bP", "\x1b]"}) {
+    KeyDecoder typed;
+    typed.setReplyMode(ReplyMode::due);
+    typed.feed(prefix);
+    EXPECT_EQ(typed.next(), std::nullopt) << prefix;
+    EXPECT_EQ(typed.waiting(), KeyDecoder::Wait::reply) << prefix;
+    typed.feed("4.2\r");
+    EXPECT_EQ(drain(typed), (std::vector<Key>{alt(prefix[1]), ch('4'), ch('.'), ch('2'), ch(13)})) << prefix;
+    KeyDecoder silent;
+    silent.setReplyMode(ReplyMode::due);
+    silent.feed(prefix);
+    EXPECT_EQ(silent.next(), std::nullopt) << prefix;
+    silent.setReplyMode(ReplyMode::none);
+    EXPECT_EQ(silent.next(), std::nullopt) << prefix;
+    silent.timeOut();
+    EXPECT_EQ(drain(silent), std::vector<Key>{alt(prefix[1])}) << prefix;
+  }
 }
 
 // Replies as a hostile or broken terminal sends them, with the answer typed
@@ -434,7 +459,7 @@ std::string manyParameters(const std::string& marker, int count, const std::stri
 
 const StretchedReply kStretchedReplies[] = {
     {"attributes with 550 parameters", manyParameters("?", 550, "c"), {}, true},
-    {"DCS string of 1,030 bytes", "\x1bP" + std::string(1026, 'x') + "\x1b\\", {}, false},
+    {"secondary attributes with 550 parameters", manyParameters(">", 550, "c"), {}, true},
     {"OSC 12 unterminated, then the attributes", "\x1b]12;rgb:ffff/0000/0000\x1b[?64;1c",
      {"\x1b[?64;1c"}, false},
     {"NUL inside the attributes", "\x1b[?\0"s "1;2c", {"\x1b[?1;2c"}, true},
@@ -442,7 +467,7 @@ const StretchedReply kStretchedReplies[] = {
     {"attributes", "\x1b[?64;1;2;6;22c", {"\x1b[?64;1;2;6;22c"}, true},
     {"mode report", "\x1b[?1;2$y", {"\x1b[?1;2$y"}, true},
     {"8-bit attributes", "\x9b?64;1c", {"\x1b[?64;1c"}, true},
-    {"8-bit DCS string of 1,030 bytes", "\x90" + std::string(1027, 'x') + "\x9c", {}, false},
+    {"8-bit attributes with 550 parameters", "\x9b" + manyParameters("?", 550, "c").substr(2), {}, true},
 };
 
 struct Decoded {
@@ -456,7 +481,7 @@ Decoded decodeAcross(const std::string& bytes, std::size_t split, std::size_t pi
   KeyDecoder decoder;
   Decoded out;
   for (std::size_t at = 0; at < bytes.size();) {
-    decoder.expectReplies(at < split);
+    decoder.setReplyMode(at < split ? ReplyMode::due : ReplyMode::none);
     const std::size_t end = std::min({bytes.size(), at + piece, at < split ? split : bytes.size()});
     EXPECT_EQ(decoder.feed(std::string_view(bytes).substr(at, end - at)), end - at);
     at = end;
@@ -502,11 +527,13 @@ TEST(KeyDecoder, StretchedRepliesAreNoKeysInAndAfterTheWindow) {
 // time-out) ends it, and what comes next is keys.
 TEST(KeyDecoder, LongReplyIsDroppedToItsEndOrTheSilence) {
   KeyDecoder decoder;
-  decoder.expectReplies(true);
-  decoder.feed("\x1bP");
-  decoder.expectReplies(false);
+  decoder.setReplyMode(ReplyMode::due);
+  decoder.feed("\x1b[?64");
+  decoder.setReplyMode(ReplyMode::none);
+  std::string parameters;
+  while (parameters.size() < 1000) parameters += ";1";
   for (int i = 0; i < 1000; ++i) {
-    EXPECT_EQ(decoder.feed(std::string(1000, 'x')), 1000u);
+    EXPECT_EQ(decoder.feed(parameters), 1000u);
     EXPECT_EQ(decoder.next(), std::nullopt);
     EXPECT_EQ(decoder.waiting(), KeyDecoder::Wait::reply);
   }
@@ -558,14 +585,14 @@ TEST(KeyDecoder, EscapeWhileRepliesAreDue) {
   };
   for (const Case& c : cases) {
     KeyDecoder decoder;
-    decoder.expectReplies(true);
+    decoder.setReplyMode(ReplyMode::due);
     decoder.feed(c.first);
     std::vector<Key> keys = drain(decoder);
     decoder.keyTimeOut();
     for (const Key& k : drain(decoder)) keys.push_back(k);
     decoder.feed(c.later);
     for (const Key& k : drain(decoder)) keys.push_back(k);
-    decoder.expectReplies(false);  // the window closes
+    decoder.setReplyMode(ReplyMode::none);  // the window closes
     for (const Key& k : drain(decoder)) keys.push_back(k);
     decoder.timeOut();
     for (const Key& k : drain(decoder)) keys.push_back(k);
@@ -576,19 +603,33 @@ TEST(KeyDecoder, EscapeWhileRepliesAreDue) {
   }
 }
 
-// While replies are due a lone Escape waits as long as they are, for what
-// may begin one; after the short wait it still does, and once they are no
-// longer due it is the Esc key without a further wait.
-TEST(KeyDecoder, LoneEscapeWaitsForTheWindowOnly) {
+// While replies are due a lone Escape waits for its next byte, as a key's
+// Escape first, then as a reply's start, once the replies are no longer
+// awaited too: the rest of a reply makes it one, the silence the Esc key.
+// With no reply awaited it waits as a key's.
+TEST(KeyDecoder, LoneEscapeWhileDueWaitsForItsNextByte) {
+  for (const bool replyFollows : {true, false}) {
+    KeyDecoder decoder;
+    decoder.setReplyMode(ReplyMode::due);
+    decoder.feed("\x1b");
+    EXPECT_EQ(decoder.waiting(), KeyDecoder::Wait::escape);
+    EXPECT_EQ(decoder.next(), std::nullopt);
+    decoder.setReplyMode(ReplyMode::none);
+    EXPECT_EQ(decoder.waiting(), KeyDecoder::Wait::escape);
+    decoder.keyTimeOut();
+    EXPECT_EQ(decoder.waiting(), KeyDecoder::Wait::reply);
+    EXPECT_EQ(decoder.next(), std::nullopt);
+    if (replyFollows) {
+      decoder.feed("[?6c");
+      EXPECT_EQ(decoder.next(), std::nullopt);
+      EXPECT_EQ(decoder.takeReply(), "\x1b[?6c");
+    } else {
+      decoder.timeOut();
+      EXPECT_EQ(decoder.next(), kEsc);
+    }
+    EXPECT_FALSE(decoder.incomplete());
+  }
   KeyDecoder decoder;
-  decoder.expectReplies(true);
-  decoder.feed("\x1b");
-  EXPECT_EQ(decoder.waiting(), KeyDecoder::Wait::window);
-  decoder.keyTimeOut();
-  EXPECT_EQ(decoder.waiting(), KeyDecoder::Wait::window);
-  decoder.expectReplies(false);
-  EXPECT_EQ(decoder.waiting(), KeyDecoder::Wait::none);
-  EXPECT_EQ(decoder.next(), kEsc);
   decoder.feed("\x1b");
   EXPECT_EQ(decoder.waiting(), KeyDecoder::Wait::key);
   decoder.feed("[?6");
@@ -631,7 +672,8 @@ TEST(KeyDecoder, WhatWaitsForMoreBytes) {
       {"\xc3", true},      {"\xe2\x98", true},   {"a\x1b", true},   {"\x1b\xe2", true},
       {"", false},         {"a", false},         {"\x1b[A", false}, {"\x1b" "a", false},
       {"\x1b[200~", false}, {"\xc3\xa9", false}, {"\x80", false},   {"\x1b[[B", false},
-      {"\x1bP", true},     {"\x1bP1$r2 q", true}, {"\x1b]12;?\x1b", true},
+      // No reply awaited: ESC P is Alt+P at once, whatever follows.
+      {"\x1bP", false},    {"\x1bP1$r2 q", false}, {"\x1b]12;?\x1b", true},
       {"\x1bP1$r2 q\x1b\\", false}, {"\x1b]12;x\a", false}, {"\x1bPa\r", false},
   };
   for (const Wait& w : cases) {

@@ -541,7 +541,8 @@ TEST(TerminalRendererTest, WithoutBackColourForScrollsEveryScrolledRowIsPainted)
     renderer.present(screen);
     for (int i = 0; i < (scrollFirst ? 30 : 0); ++i) console.printLine("line " + std::to_string(i));
     renderer.present(screen);
-    EXPECT_EQ(renderer.paintScrolledRows(), scrollFirst);
+    renderer.paintScrolledRows();
+    EXPECT_EQ(renderer.scrolledPictureShown(), scrollFirst);
     if (scrollFirst) renderer.redrawAll(screen);
     EXPECT_EQ(out.firstWrongCell(screen), "");
     for (int pass = 0; pass < 3; ++pass) {

@@ -206,5 +206,43 @@ TEST(TerminalModes, LinuxConsoleGetsItsCursorSizeBack) {
   EXPECT_EQ(xterm.restore("P", 3, 4).find("\x1b[?0c"), std::string::npos);
 }
 
+// How long the answers are awaited: a silent terminal for the window from
+// the queries; one that has begun to answer until a while after its latest
+// answer, window or not; none once the last answer is in, or when never
+// asked. Whatever has a reply's form is one until then, however late.
+TEST(TerminalReplies, HowLongTheAnswersAreAwaited) {
+  struct Case {
+    const char* what;
+    long long askedAtMs;
+    long long heardAtMs;  // -1: nothing answered
+    bool lastIn;
+    long long nowMs;
+    int waitMs;
+    ReplyMode mode;
+  };
+  constexpr int window = TerminalReplies::kReplyWindowMs;
+  constexpr int silence = TerminalReplies::kAnswerSilenceMs;
+  const Case cases[] = {
+      {"never asked", -1, -1, false, 0, 0, ReplyMode::none},
+      {"silent, just asked", 0, -1, false, 0, window, ReplyMode::due},
+      {"silent, near the window's end", 0, -1, false, window - 1, 1, ReplyMode::due},
+      {"silent, at the window's end", 0, -1, false, window, 0, ReplyMode::due},
+      {"answering early", 0, 100, false, 200, window - 200, ReplyMode::due},
+      {"answering near the window's end", 0, window - 10, false, window + 100, silence - 110, ReplyMode::due},
+      {"answering late", 0, window + 100, false, window + 200, silence - 100, ReplyMode::due},
+      {"silent since its latest answer", 0, window, false, window + silence, 0, ReplyMode::due},
+      {"the last answer in", 0, 100, true, 100, 0, ReplyMode::none},
+      {"heard before being asked again", 5000, 100, false, 5000, window, ReplyMode::due},
+  };
+  for (const Case& c : cases) {
+    TerminalReplies replies;
+    replies.asked(c.askedAtMs);
+    if (c.heardAtMs >= 0) replies.heard(c.heardAtMs);
+    if (c.lastIn) replies.take("\x1b[?6c");
+    EXPECT_EQ(replies.waitMs(c.nowMs), c.waitMs) << c.what;
+    EXPECT_EQ(replies.mode(), c.mode) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace torvex

@@ -12,7 +12,9 @@ namespace torvex::crash_restore {
 
 namespace {
 
-constexpr int kGiveUpMs = 500;
+// How long the crash restore waits for a display that takes nothing before
+// it gives up.
+constexpr int kCrashGiveUpMs = 500;
 
 int displayFd = -1;
 char bytes[kMostBytes];
@@ -55,7 +57,7 @@ void run() {
   if (!armed) return;
   armed = 0;
   if (keyboardFd >= 0) setSettings(keyboardFd, settings);
-  if (displayFd >= 0) writeWithin(displayFd, std::string_view(bytes, length), kGiveUpMs);
+  if (displayFd >= 0) writeWithin(displayFd, std::string_view(bytes, length), kCrashGiveUpMs);
 }
 
 }  // namespace torvex::crash_restore

@@ -1,24 +1,17 @@
 #include "platform/posix/file_keyboard.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include "base/program_end.h"
+#include "platform/posix/standard_descriptors.h"
 #include "platform/posix/waiting.h"
 
 namespace torvex {
 
 namespace {
 constexpr std::size_t kReadSize = 4096;
-
-// Poll never calls such a descriptor readable (the write end of a pipe, say);
-// a read fails at once and says why.
-bool openOnlyForWriting(int fd) {
-  int flags = fcntl(fd, F_GETFL);
-  return flags != -1 && (flags & O_ACCMODE) == O_WRONLY;
-}
 }  // namespace
 
 FileKeyboard::FileKeyboard(int fd, WaitHooks& hooks)

@@ -52,6 +52,8 @@ void Session::askTerminal() {
 
 long long Session::nowMs() { return monotonicMs(); }
 
+bool Session::endingSignalled() { return signals::ending() != 0; }
+
 void Session::pause(int ms) {
   waitFor(-1, 0, ms, [this] { actOnSignals(); });
 }
@@ -100,6 +102,7 @@ void Session::actOnSignals() {
 void Session::stop() {
   const bool askAgain = forgetUnsentQueries();
   awaitDueReplies();
+  throwIfEnding();  // an ending signal meanwhile ends the run instead
   if (display_) display_->discard();
   giveTerminalBack(kStopGiveUpMs);
   signals::stopProcess();

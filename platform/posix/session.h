@@ -42,6 +42,7 @@ class Session : public TerminalSession {
 
  private:
   long long nowMs() override;
+  bool endingSignalled() override;
   void crashLeaves(const LastPicture& last) override { terminal_.prepareCrashRestore(last); }
   void restoreTerminal(const LastPicture& last, int giveUpMs) override {
     terminal_.restore(last, giveUpMs);

@@ -60,12 +60,23 @@ void note(int signal) {
   errno = saved;
 }
 
-void handle(int signal, void (*handler)(int), int flags = 0) {
+// Sets `handler` for `signal`; false when the system refuses it.
+bool handle(int signal, void (*handler)(int), int flags = 0) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = flags;
-  sigaction(signal, &action, nullptr);
+  return sigaction(signal, &action, nullptr) == 0;
+}
+
+// The same, unless the process was started with the signal ignored (nohup,
+// a shell's job started in the background without job control): it stays
+// ignored, as the caller asked.
+void handleUnlessIgnored(int signal, void (*handler)(int)) {
+  struct sigaction inherited {};
+  if (sigaction(signal, nullptr, &inherited) != 0) return;  // no such signal here
+  if ((inherited.sa_flags & SA_SIGINFO) == 0 && inherited.sa_handler == SIG_IGN) return;
+  handle(signal, handler);
 }
 
 void crashed(int signal) {
@@ -73,12 +84,13 @@ void crashed(int signal) {
   endBy(signal);
 }
 
+// Without a stack of their own (refused), the handlers run on the usual one.
 void handleCrashes() {
   stack_t stack{};
   stack.ss_sp = crashStack;
   stack.ss_size = sizeof crashStack;
-  sigaltstack(&stack, nullptr);
-  for (int signal : kCrashSignals) handle(signal, crashed, SA_ONSTACK);
+  const int flags = sigaltstack(&stack, nullptr) == 0 ? SA_ONSTACK : 0;
+  for (int signal : kCrashSignals) handle(signal, crashed, flags);
 }
 
 bool take(volatile sig_atomic_t& flag) {
@@ -99,12 +111,12 @@ void openWakePipe() {
 
 void install() {
   openWakePipe();
-  for (int signal : kEndingSignals) handle(signal, note);
+  for (int signal : kEndingSignals) handleUnlessIgnored(signal, note);
 #ifdef SIGRTMIN
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) handle(signal, note);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) handleUnlessIgnored(signal, note);
 #endif
   handleCrashes();
-  handle(SIGTSTP, note);
+  handleUnlessIgnored(SIGTSTP, note);
   handle(SIGCONT, note);
   handle(SIGWINCH, note);
   handle(SIGTTIN, note);
@@ -125,18 +137,21 @@ bool takeContinue() { return take(continued); }
 bool takeResize() { return take(resized); }
 bool takeBackgroundRead() { return take(backgroundRead); }
 
+// Raised with torvex's own handler still set, the signal would only be
+// noted again: without the default action, nothing is raised.
 void stopProcess() {
-  handle(SIGTSTP, SIG_DFL);
+  if (!handle(SIGTSTP, SIG_DFL)) return;
   raise(SIGTSTP);
   handle(SIGTSTP, note);
 }
 
 void stopInBackground() {
-  handle(SIGTTIN, SIG_DFL);
+  if (!handle(SIGTTIN, SIG_DFL)) return;
   raise(SIGTTIN);
   handle(SIGTTIN, note);
 }
 
+// Should the default action not come of it, the exit status says the same.
 void endBy(int signal) {
   handle(signal, SIG_DFL);
   sigset_t set;

@@ -8,7 +8,8 @@ namespace torvex::signals {
 // ends the process (SIGTERM, SIGHUP, SIGINT, SIGUSR1, SIGALRM, the real-time
 // signals and the like: ending the run), for SIGTSTP, SIGCONT, SIGWINCH and
 // SIGTTIN (so that a read from the background fails instead of stopping);
-// SIGPIPE ignored. Crash signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT,
+// SIGPIPE ignored. An ending signal or SIGTSTP that the process was started
+// with ignored (nohup) stays ignored. Crash signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT,
 // SIGSYS, SIGTRAP) put the terminal back in their handler, on a stack of
 // their own, and end the process as the signal does.
 void install();

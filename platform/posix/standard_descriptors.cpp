@@ -35,4 +35,9 @@ void holdClosedStandardDescriptors() {
   }
 }
 
+bool openOnlyForWriting(int fd) {
+  int flags = fcntl(fd, F_GETFL);
+  return flags != -1 && (flags & O_ACCMODE) == O_WRONLY;
+}
+
 }  // namespace torvex

@@ -11,4 +11,8 @@ namespace torvex {
 // Call first thing in main.
 void holdClosedStandardDescriptors();
 
+// Whether `fd` is open for writing only (the write end of a pipe, say): poll
+// never calls it readable, and a read of it fails at once and says why.
+bool openOnlyForWriting(int fd);
+
 }  // namespace torvex

@@ -1,7 +1,6 @@
 #include "platform/posix/terminal_keyboard.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
@@ -10,16 +9,10 @@
 #include <algorithm>
 
 #include "base/program_end.h"
+#include "platform/posix/standard_descriptors.h"
 #include "platform/posix/waiting.h"
 
 namespace torvex {
-
-namespace {
-bool openOnlyForWriting(int fd) {
-  int flags = fcntl(fd, F_GETFL);
-  return flags != -1 && (flags & O_ACCMODE) == O_WRONLY;
-}
-}  // namespace
 
 TerminalKeyboard::TerminalKeyboard(int fd, WaitHooks& hooks)
     : DecodingKeyboard(hooks), fd_(fd), writeOnly_(openOnlyForWriting(fd)) {}
@@ -27,14 +20,15 @@ TerminalKeyboard::TerminalKeyboard(int fd, WaitHooks& hooks)
 // The poll bits of the terminal within `timeoutMs`. Poll would wait for keys
 // that a read then refuses: a terminal opened for writing only is read at
 // once, and the read fails. The quiet look for a break (no time) leaves the
-// signals' wake-up alone, for the wait it is part of.
+// signals' wake-up alone, for the wait it is part of; a quiet wait ends at
+// a signal (kInterrupted).
 short TerminalKeyboard::poll(int timeoutMs, bool quietly) {
   if (writeOnly_) return POLLIN;
   if (quietly && timeoutMs == 0) {
     pollfd in{fd_, POLLIN, 0};
     return ::poll(&in, 1, 0) > 0 ? in.revents : 0;
   }
-  if (quietly) return waitFor(fd_, POLLIN, timeoutMs, [] {});
+  if (quietly) return waitUnlessSignalled(fd_, POLLIN, timeoutMs);
   return waitFor(fd_, POLLIN, timeoutMs, [this] { hooks_.actOnSignals(); });
 }
 
@@ -44,6 +38,7 @@ DecodingKeyboard::Input TerminalKeyboard::readFrom(char* buffer, int timeoutMs, 
   for (;;) {
     const short ready = poll(timeoutMs, quietly);
     if (ready == 0) return {};
+    if (ready == kInterrupted) return {Input::Kind::interrupted};
     if (room() == 0) return {Input::Kind::bytes, 0};  // filled while waiting (a break looked for)
     ssize_t n = 0;
     if (ready & POLLIN) {

@@ -14,10 +14,12 @@ long long monotonicMs() {
   return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
 }
 
-short waitFor(int fd, short events, int timeoutMs, const std::function<void()>& actOnSignals) {
+namespace {
+
+// Calls `goOn` after every signal; returns kInterrupted once it says no.
+short waitWhile(int fd, short events, int timeoutMs, const std::function<bool()>& goOn) {
   long long deadline = timeoutMs < 0 ? -1 : monotonicMs() + timeoutMs;
   for (;;) {
-    actOnSignals();
     int left = -1;
     if (deadline >= 0) {
       long long remaining = deadline - monotonicMs();
@@ -25,17 +27,29 @@ short waitFor(int fd, short events, int timeoutMs, const std::function<void()>& 
     }
     pollfd fds[2] = {{fd, events, 0}, {signals::wakeDescriptor(), POLLIN, 0}};
     int ready = poll(fds, 2, left);
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      return POLLERR;
-    }
-    if (fds[1].revents) {
+    if (ready < 0 && errno != EINTR) return POLLERR;
+    if (ready < 0 || fds[1].revents) {
       signals::drainWake();
+      if (!goOn()) return kInterrupted;
       continue;
     }
     if (fds[0].revents) return fds[0].revents;
     if (ready == 0 && left >= 0) return 0;
   }
+}
+
+}  // namespace
+
+short waitFor(int fd, short events, int timeoutMs, const std::function<void()>& actOnSignals) {
+  actOnSignals();
+  return waitWhile(fd, events, timeoutMs, [&actOnSignals] {
+    actOnSignals();
+    return true;
+  });
+}
+
+short waitUnlessSignalled(int fd, short events, int timeoutMs) {
+  return waitWhile(fd, events, timeoutMs, [] { return false; });
 }
 
 }  // namespace torvex

@@ -12,6 +12,11 @@ namespace torvex {
 // time. A negative `fd` waits for the time alone.
 short waitFor(int fd, short events, int timeoutMs, const std::function<void()>& actOnSignals);
 
+// The same without acting on signals: returns kInterrupted as soon as one
+// comes.
+inline constexpr short kInterrupted = -1;
+short waitUnlessSignalled(int fd, short events, int timeoutMs);
+
 // Milliseconds on a clock that only goes forward.
 long long monotonicMs();
 

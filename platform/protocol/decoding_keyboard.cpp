@@ -14,9 +14,9 @@ namespace {
 constexpr std::size_t kMostKeysAhead = KeyDecoder::kCapacity;
 }  // namespace
 
-// Whether replies are due is looked at as bytes come and before every wait,
-// not for every key.
-void DecodingKeyboard::followReplyWindow() { decoder_.expectReplies(hooks_.replyWaitMs() > 0); }
+// What may be a reply is looked at as bytes come and before every wait, not
+// for every key.
+void DecodingKeyboard::followReplyMode() { decoder_.setReplyMode(hooks_.replyMode()); }
 
 std::optional<Key> DecodingKeyboard::decoded() {
   if (!typedAhead_.empty()) {
@@ -29,20 +29,20 @@ std::optional<Key> DecodingKeyboard::decoded() {
   return key;
 }
 
-// The last reply (the primary device attributes) closes the window.
+// The last reply (the primary device attributes) ends the wait for them.
 void DecodingKeyboard::passReplies() {
   bool passed = false;
   while (std::optional<std::string> reply = decoder_.takeReply()) {
     hooks_.takeReply(*reply);
     passed = true;
   }
-  if (passed) followReplyWindow();
+  if (passed) followReplyMode();
 }
 
 // Every key the decoder holds goes to the keys typed ahead, in order, up to
 // `most`; the replies among them go to the hooks.
 void DecodingKeyboard::decodeAhead(std::size_t most) {
-  followReplyWindow();
+  followReplyMode();
   while (typedAhead_.size() < most) {
     std::optional<Key> key = decoder_.next();
     if (!key) break;
@@ -56,13 +56,14 @@ bool DecodingKeyboard::take(const Input& input, const char* bytes) {
   switch (input.kind) {
     case Input::Kind::nothing:
     case Input::Kind::gone:
+    case Input::Kind::interrupted:
       return false;
     case Input::Kind::breakKey:
       typedAhead_.push_back(Key::named(SpecialKey::ctrlBreak));
       return true;
     case Input::Kind::bytes:
       decoder_.feed(std::string_view(bytes, input.count));
-      followReplyWindow();
+      followReplyMode();
       if (input.whole && decoder_.incomplete()) decoder_.timeOut();
       return true;
   }
@@ -89,19 +90,14 @@ Key DecodingKeyboard::waitKey() {
   }
   hooks_.beforeWait();
   for (;;) {
-    followReplyWindow();
+    followReplyMode();
     if (std::optional<Key> key = decoded()) return *key;
     switch (decoder_.waiting()) {
       case KeyDecoder::Wait::none: readSome(-1); break;
       case KeyDecoder::Wait::key:
+      case KeyDecoder::Wait::escape:
+        // An Escape while replies are due waits on as a reply's start.
         if (!readSome(kEscapeTimeoutMs)) decoder_.keyTimeOut();
-        break;
-      case KeyDecoder::Wait::window:
-        // First as long as for a key's rest, then while replies are due.
-        if (!readSome(kEscapeTimeoutMs)) {
-          decoder_.keyTimeOut();
-          readSome(hooks_.replyWaitMs());
-        }
         break;
       case KeyDecoder::Wait::reply:
         if (!readSome(kReplySilenceMs)) decoder_.timeOut();
@@ -124,7 +120,7 @@ bool DecodingKeyboard::keyWaiting() {
 // replies taken first, so that neither they nor the rest of one cut in two
 // become keys.
 void DecodingKeyboard::discardKeys() {
-  while ((hooks_.replyWaitMs() > 0 || decoder_.waiting() == KeyDecoder::Wait::reply) && readSome(0)) {
+  while ((hooks_.replyWaitMs() > 0 || replyBegun()) && readSome(0)) {
     decodeAhead(kMostKeysAhead);
     typedAhead_.clear();
   }
@@ -134,25 +130,33 @@ void DecodingKeyboard::discardKeys() {
   passReplies();
 }
 
-// Signals are not acted on here: this wait is part of an ending or a stop.
-// Input that is gone ends it. A reply begun is read to its end whatever its
-// length, the keys before it taken ahead however many, and after the time
-// for replies has run out; it ends at the latest after kReplySilenceMs
-// without a byte.
+bool DecodingKeyboard::replyBegun() const {
+  const KeyDecoder::Wait wait = decoder_.waiting();
+  return wait == KeyDecoder::Wait::reply || wait == KeyDecoder::Wait::escape;
+}
+
+// Signals are not acted on here: this wait is part of an ending or a stop;
+// one that comes ends a wait, and the hooks say how long more the await may
+// last. Input that is gone ends it. A reply begun is read to its end
+// whatever its length, the keys before it taken ahead however many, after
+// the time for replies has run out too; it is dropped after
+// kReplySilenceMs without a byte.
 void DecodingKeyboard::awaitReplies() {
   char bytes[KeyDecoder::kCapacity];
   for (;;) {
     decodeAhead(kMostKeysAhead);
-    const bool replyBegun = decoder_.waiting() == KeyDecoder::Wait::reply;
-    if (replyBegun) decodeAhead(typedAhead_.size() + KeyDecoder::kCapacity);
-    const int wait = replyBegun ? kReplySilenceMs : hooks_.replyWaitMs();
-    if (wait == 0) return;
-    if (!replyBegun && (typedAhead_.size() >= kMostKeysAhead || decoder_.room() == 0)) return;
+    const bool begun = replyBegun();
+    if (begun) decodeAhead(typedAhead_.size() + KeyDecoder::kCapacity);
+    const int wait = std::min(begun ? kReplySilenceMs : hooks_.replyWaitMs(), hooks_.awaitLeftMs());
+    if (wait <= 0) return;
+    if (!begun && (typedAhead_.size() >= kMostKeysAhead || decoder_.room() == 0)) return;
     const Input input = readQuietly(bytes, wait);
     if (input.kind == Input::Kind::gone) return;
-    // Nothing within the wait: a reply cut short is dropped; otherwise the
-    // time for replies has run out, which the next round finds.
-    if (!take(input, bytes) && replyBegun) decoder_.timeOut();
+    // Nothing within the wait: a reply cut short is dropped (an Escape
+    // alone is the Esc key); otherwise the time for replies has run out,
+    // which the next round finds.
+    if (!take(input, bytes) && begun && input.kind == Input::Kind::nothing && wait == kReplySilenceMs)
+      decoder_.timeOut();
   }
 }
 

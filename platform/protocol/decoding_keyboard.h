@@ -1,9 +1,9 @@
 // Keys from a terminal on any system: the bytes it sends decoded into PC
 // keys. Bytes that could begin a longer sequence (a lone Escape) wait
-// kEscapeTimeoutMs for the rest, and as long as the terminal's replies are
-// awaited while they may still begin one; a reply begun is read to its end,
-// until kReplySilenceMs pass without a byte. Replies go to the hooks, never
-// into the keys.
+// kEscapeTimeoutMs for the rest; while the terminal's replies are awaited,
+// what may still begin one waits for its next byte, and a reply begun is
+// read to its end, until kReplySilenceMs pass without a byte. Replies go to
+// the hooks, never into the keys.
 // Input is read only when no decoded key is left and no more than the
 // decoder has room for, so a paste of any length waits in the system's
 // buffer. Each system supplies the read itself, with its wait.
@@ -41,8 +41,10 @@ class DecodingKeyboard : public Keyboard {
   void shortPause() override { hooks_.shortPause(); }
 
   // Before the terminal is given back (an ending, a stop): waits for the
-  // replies still due, as long as they are, and takes them, so that none is
-  // left for the shell. Keys read meanwhile stay typed ahead, in order.
+  // replies still due, as long as they are, and reads a reply begun to its
+  // end, awaited or not, so that nothing of one is left for the shell; all
+  // of it within the hooks' awaitLeftMs. Keys read meanwhile stay typed
+  // ahead, in order.
   void awaitReplies();
   // Whether Ctrl-C or Ctrl-Break is among the keys typed so far; reads what
   // the input holds without waiting. The keys stay typed ahead.
@@ -54,10 +56,11 @@ class DecodingKeyboard : public Keyboard {
   // What a read found.
   struct Input {
     enum class Kind {
-      nothing,   // no input within the time, or an interrupted read
-      bytes,     // `count` bytes
-      breakKey,  // the system's own Ctrl-Break, not a byte
-      gone,      // the input cannot be read any more (only from readQuietly)
+      nothing,      // no input within the time, or an interrupted read
+      bytes,        // `count` bytes
+      breakKey,     // the system's own Ctrl-Break, not a byte
+      gone,         // the input cannot be read any more (only from readQuietly)
+      interrupted,  // a signal came first (only from readQuietly)
     };
     Kind kind = Kind::nothing;
     std::size_t count = 0;
@@ -72,8 +75,8 @@ class DecodingKeyboard : public Keyboard {
   // (throws).
   virtual Input read(char* buffer, int timeoutMs) = 0;
   // The same for the waits of an ending or a stop, and the look for a break
-  // while output is blocked: signals are not acted on, and input that is
-  // gone is Kind::gone.
+  // while output is blocked: signals are not acted on but end the wait
+  // (Kind::interrupted), and input that is gone is Kind::gone.
   virtual Input readQuietly(char* buffer, int timeoutMs) { return read(buffer, timeoutMs); }
   // How many bytes the decoder has room for; asked after a wait, which a
   // look for a break may have filled it in.
@@ -84,8 +87,10 @@ class DecodingKeyboard : public Keyboard {
   WaitHooks& hooks_;
 
  private:
-  void followReplyWindow();
+  void followReplyMode();
   std::optional<Key> decoded();
+  // A reply (or what may begin one while they are awaited) waits for its rest.
+  bool replyBegun() const;
   void passReplies();
   void decodeAhead(std::size_t most);
   bool take(const Input& input, const char* bytes);

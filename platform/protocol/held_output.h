@@ -8,7 +8,7 @@ namespace torvex {
 
 // How long the last output of a run, and the bytes that give the terminal
 // back, wait for a device that takes nothing before they are given up.
-inline constexpr int kGiveUpMs = 1000;
+inline constexpr int kEndingGiveUpMs = 1000;
 
 class HeldOutput : public ByteSink {
  public:

@@ -13,80 +13,31 @@ using code::kEscape;
 // ESC [ begins a control sequence (CSI), ESC O a single shift 3 (SS3).
 constexpr unsigned char kCsiIntroducer = '[';
 constexpr unsigned char kSs3Introducer = 'O';
-// ESC P begins a device control string (DCS), ESC ] an operating system
-// command (OSC); ST (ESC \) or BEL ends either.
-constexpr unsigned char kDcsIntroducer = 'P';
-constexpr unsigned char kOscIntroducer = ']';
-constexpr unsigned char kStringTerminator = '\\';
-constexpr unsigned char kBellByte = code::kCtrlG;
 // The Backspace key of a terminal sends DEL; on a PC it is code 8.
 constexpr unsigned char kTerminalBackspace = 0x7F;
-// The same introducers and terminator as single bytes, as a terminal that
-// uses 8-bit controls sends them in its replies.
-constexpr unsigned char kC1Dcs = 0x90;
-constexpr unsigned char kC1Csi = 0x9B;
-constexpr unsigned char kC1StringTerminator = 0x9C;
-constexpr unsigned char kC1Osc = 0x9D;
-// CAN and SUB cancel a string or sequence under way (ECMA-48).
-constexpr unsigned char kCancel = 0x18;
-constexpr unsigned char kSubstitute = 0x1A;
-// A reply is kept (for what it tells) up to this many bytes; a longer one is
-// dropped up to its end, however long.
-constexpr std::size_t kLongestReply = 1024;
 // A control sequence still without its final byte after this many bytes is
 // cut there and taken as an unknown key, so that a stream of parameter bytes
 // cannot grow the held bytes without end.
 constexpr std::size_t kLongestSequence = 64;
 
 using Wait = KeyDecoder::Wait;
-using ReplyShape = KeyDecoder::ReplyShape;
 
-// The outcome of decoding the bytes at the front of what is held: either the
-// first `length` bytes are one key, one reply of the terminal or bytes
-// dropped, or they could be the start of a longer sequence and the decoder
-// needs more bytes to tell (`wait` says for what).
+// The outcome of decoding the bytes at the front of what is held as keys:
+// either the first `length` bytes are one key, or they could be the start
+// of a longer sequence and the decoder needs more bytes to tell.
 //
 // A step is decoded in one of two situations: more bytes may still come, so
 // an incomplete sequence waits for them; or, with `timedOut` set, none came
 // within the wait, and the held bytes are taken as the keys they are on
-// their own (a lone Escape is the Esc key), a reply cut short dropped.
+// their own (a lone Escape is the Esc key).
 struct Step {
-  enum class Is : std::uint8_t { key, reply, dropped };
-  Wait wait = Wait::none;
+  bool needMore = false;
   std::size_t length = 0;
   Key key;
-  Is is = Is::key;
-  // Of a reply taken: the shape of the reply the bytes after it continue,
-  // too long to keep. Of one waiting for the rest: its shape.
-  ReplyShape shape = ReplyShape::none;
-  bool needMore() const { return wait != Wait::none; }
 };
 
-Step more(Wait wait = Wait::key, ReplyShape shape = ReplyShape::none) {
-  Step step;
-  step.wait = wait;
-  step.shape = shape;
-  return step;
-}
-Step take(std::size_t length, Key key) {
-  Step step;
-  step.length = length;
-  step.key = key;
-  return step;
-}
-Step reply(std::size_t length) {
-  Step step;
-  step.length = length;
-  step.is = Step::Is::reply;
-  return step;
-}
-Step dropped(std::size_t length, ReplyShape continued = ReplyShape::none) {
-  Step step;
-  step.length = length;
-  step.is = Step::Is::dropped;
-  step.shape = continued;
-  return step;
-}
+Step more() { return {true, 0, Key{}}; }
+Step take(std::size_t length, Key key) { return {false, length, key}; }
 
 Key unknown() { return keys::kUnknown; }
 Key function(int number, std::uint8_t mods = 0) {
@@ -365,10 +316,6 @@ Extent findExtent(std::string_view bytes, bool timedOut) {
   return {Kind::whole, i + 1, parametersEnd};
 }
 
-// '<' to '?' first in a control sequence: a report or a reply (device
-// attributes, a mode report, say), never a key.
-bool isPrivateMarker(unsigned char c) { return c >= '<' && c <= '?'; }
-
 // A whole sequence as a key. One with intermediate bytes, or with parameters
 // that are not one or two plain numbers, is an unknown key.
 Key interpretSequence(std::string_view bytes, const Extent& extent) {
@@ -396,151 +343,17 @@ Step decodeSequence(std::string_view bytes, bool timedOut) {
   return more();
 }
 
-bool startsControlString(std::string_view bytes) {
-  return bytes.size() >= 2 && byteAt(bytes, 0) == kEscape &&
-         (byteAt(bytes, 1) == kDcsIntroducer || byteAt(bytes, 1) == kOscIntroducer);
-}
-
-// A DCS or OSC string from `bodyStart` on, the form of the replies to
-// DECRQSS and OSC 12, while no reply is due: up to its terminator a reply.
-// A byte that no reply holds (a control byte, an Escape of another
-// sequence) or a string too long for one breaks it off: the introducer is
-// then Alt+P or Alt+] (its 8-bit form an unknown key), and the bytes behind
-// it keys.
-Step decodeControlString(std::string_view bytes, std::size_t bodyStart, bool timedOut) {
-  const Step alone = bodyStart == 2 ? take(2, altCharacter(byteAt(bytes, 1))) : take(1, unknown());
-  const std::size_t limit = std::min(bytes.size(), kLongestSequence);
-  for (std::size_t i = bodyStart; i < limit; ++i) {
-    const unsigned char c = byteAt(bytes, i);
-    if (c == kBellByte || c == kC1StringTerminator) return reply(i + 1);
-    if (c == kEscape) {
-      if (i + 1 == bytes.size()) return timedOut ? alone : more();
-      return byteAt(bytes, i + 1) == kStringTerminator ? reply(i + 2) : alone;
-    }
-    if (c < 0x20 || c > 0x7E) return alone;
-  }
-  if (limit == kLongestSequence || timedOut) return alone;
-  return more();
-}
-
-// Whether the Escape at `at` introduces a reply: a DCS or OSC string, or a
-// control sequence with a private marker. Empty while the bytes held do not
-// tell yet.
-std::optional<bool> replyIntroducedAt(std::string_view bytes, std::size_t at) {
-  if (at + 1 >= bytes.size()) return std::nullopt;
-  const unsigned char c = byteAt(bytes, at + 1);
-  if (c == kDcsIntroducer || c == kOscIntroducer) return true;
-  if (c != kCsiIntroducer) return false;
-  if (at + 2 >= bytes.size()) return std::nullopt;
-  return isPrivateMarker(byteAt(bytes, at + 2));
-}
-
-// A reply's string from `bodyStart` up to its terminator (BEL, ST in either
-// form), whatever it holds on the way: control bytes, broken UTF-8, an
-// Escape of no reply. CAN and SUB cancel it, and the introducer of another
-// reply breaks it off: what came of it is dropped. Past kLongestReply bytes,
-// or when the bytes continue a string already dropped (`dropping`), it is
-// dropped up to its end, in as many pieces as it comes. Cut short by the
-// time-out, it is dropped too.
-Step replyString(std::string_view bytes, std::size_t bodyStart, bool timedOut, bool dropping, Wait wait) {
-  const std::size_t limit = dropping ? bytes.size() : std::min(bytes.size(), kLongestReply);
-  auto ended = [dropping](std::size_t length) { return dropping ? dropped(length) : reply(length); };
-  for (std::size_t i = bodyStart; i < limit; ++i) {
-    const unsigned char c = byteAt(bytes, i);
-    if (c == kBellByte || c == kC1StringTerminator) return ended(i + 1);
-    if (c == kCancel || c == kSubstitute) return dropped(i + 1);
-    if (c != kEscape) continue;
-    if (i + 1 < bytes.size() && byteAt(bytes, i + 1) == kStringTerminator) return ended(i + 2);
-    const std::optional<bool> introducer = replyIntroducedAt(bytes, i);
-    if (!introducer) return timedOut ? dropped(bytes.size()) : more(wait, ReplyShape::string);
-    if (*introducer) return dropped(i);
-  }
-  if (timedOut && limit == bytes.size()) return dropped(limit);
-  if (dropping || limit == kLongestReply) return dropped(limit, ReplyShape::string);
-  return more(wait, ReplyShape::string);
-}
-
-// A reply's control sequence from `parametersStart` through its final byte,
-// however long, whatever control bytes it holds on the way (they are no
-// keys, and left out of the reply taken). An Escape or a byte beyond ASCII
-// breaks it off: what came of it is dropped, and that byte decoded afresh.
-// Past kLongestReply bytes, or when the bytes continue a sequence already
-// dropped, it is dropped up to its final byte; cut short by the time-out,
-// too.
-Step replySequence(std::string_view bytes, std::size_t parametersStart, bool timedOut, bool dropping) {
-  const std::size_t limit = dropping ? bytes.size() : std::min(bytes.size(), kLongestReply);
-  for (std::size_t i = parametersStart; i < limit; ++i) {
-    const unsigned char c = byteAt(bytes, i);
-    if (isFinalByte(c)) return dropping ? dropped(i + 1) : reply(i + 1);
-    if (c == kEscape || c > kTerminalBackspace) return dropped(i);
-  }
-  if (timedOut && limit == bytes.size()) return dropped(limit);
-  if (dropping || limit == kLongestReply) return dropped(limit, ReplyShape::sequence);
-  return more(Wait::reply, ReplyShape::sequence);
-}
-
-// What has the shape of a reply, whether replies are due or not: a control
-// sequence with a private marker, 7- or 8-bit, never a key; while they are
-// due, DCS and OSC strings (a 7-bit one perhaps Alt+P or Alt+] typed, so
-// waited for only as long as they are due), any 8-bit control sequence, and
-// a single-byte ST alone. Once replies are no longer due, an 8-bit string
-// is a reply only whole and clean, as a 7-bit one is.
-std::optional<Step> decodeReply(std::string_view bytes, bool timedOut, bool due) {
-  const unsigned char c = byteAt(bytes, 0);
-  if (c == kC1StringTerminator && due) return reply(1);
-  if (c == kC1Dcs || c == kC1Osc)
-    return due ? replyString(bytes, 1, timedOut, false, Wait::reply) : decodeControlString(bytes, 1, timedOut);
-  if (c == kC1Csi) {
-    if (due) return replySequence(bytes, 1, timedOut, false);
-    if (bytes.size() == 1) return timedOut ? take(1, unknown()) : more();
-    if (isPrivateMarker(byteAt(bytes, 1))) return replySequence(bytes, 1, timedOut, false);
-    return take(1, unknown());
-  }
-  if (c != kEscape || bytes.size() < 2) return std::nullopt;
-  const unsigned char introducer = byteAt(bytes, 1);
-  if (due && (introducer == kDcsIntroducer || introducer == kOscIntroducer))
-    return replyString(bytes, 2, timedOut, false, Wait::window);
-  if (introducer == kCsiIntroducer && bytes.size() > 2 && isPrivateMarker(byteAt(bytes, 2)))
-    return replySequence(bytes, 2, timedOut, false);
-  return std::nullopt;
-}
-
-// A reply in 7-bit controls: its introducer and string terminator in their
-// 7-bit forms, and a control sequence without the control bytes it held.
-std::string sevenBitReply(std::string_view bytes) {
-  const unsigned char first = byteAt(bytes, 0);
-  if (first == kC1StringTerminator) return "\x1b\\";
-  unsigned char introducer = 0;
-  switch (first) {
-    case kC1Dcs: introducer = kDcsIntroducer; break;
-    case kC1Csi: introducer = kCsiIntroducer; break;
-    case kC1Osc: introducer = kOscIntroducer; break;
-    default: introducer = byteAt(bytes, 1);
-  }
-  const bool sequence = introducer == kCsiIntroducer;
-  bytes.remove_prefix(first == kEscape ? 2 : 1);
-  const bool c1Terminated = !sequence && !bytes.empty() && byteAt(bytes, bytes.size() - 1) == kC1StringTerminator;
-  if (c1Terminated) bytes.remove_suffix(1);
-  std::string reply{static_cast<char>(kEscape), static_cast<char>(introducer)};
-  for (char c : bytes) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (!sequence || (u >= 0x20 && u != kTerminalBackspace)) reply += c;
-  }
-  if (c1Terminated) reply += "\x1b\\";
-  return reply;
-}
-
 bool startsSequence(std::string_view bytes) {
   return bytes.size() >= 2 && byteAt(bytes, 0) == kEscape &&
          (byteAt(bytes, 1) == kCsiIntroducer || byteAt(bytes, 1) == kSs3Introducer);
 }
 
-Step decodeAt(std::string_view bytes, bool timedOut, bool due);
+Step decodeAt(std::string_view bytes, bool timedOut);
 
 // Alt in front of a key: a character becomes Alt+character, a named key
 // gains Alt.
 Step withAlt(Step step) {
-  if (step.needMore()) return step;
+  if (step.needMore) return step;
   Key& key = step.key;
   if (key.kind == Key::Kind::character) key = altCharacter(key.code);
   else if (key.special != SpecialKey::unknown) key.modifiers |= kAlt;
@@ -548,79 +361,109 @@ Step withAlt(Step step) {
   return step;
 }
 
-bool isEightBitIntroducer(unsigned char c) {
-  return c == kC1Dcs || c == kC1Csi || c == kC1Osc || c == kC1StringTerminator;
-}
+// DCS (0x90), CSI (0x9B), ST (0x9C) and OSC (0x9D) in a terminal's 8-bit
+// controls: no key follows an Escape with them.
+bool isEightBitIntroducer(unsigned char c) { return c == 0x90 || (c >= 0x9B && c <= 0x9D); }
 
 // ESC alone is the Esc key; ESC before a byte is Alt with it; ESC before a
 // whole control sequence (rxvt, or xterm with "meta sends escape") is Alt
-// with that key. Before a reply, or while replies are due before another
-// ESC (which may begin one), it is the Esc key at once. While replies are
-// due, ESC alone and ESC [ may still begin a reply: they wait as long as
-// replies are due.
-Step decodeEscape(std::string_view bytes, bool timedOut, bool due) {
-  if (bytes.size() == 1) return timedOut ? take(1, keys::kEsc) : more(due ? Wait::window : Wait::key);
+// with that key; ESC before another ESC that begins no key is the Esc key.
+Step decodeEscape(std::string_view bytes, bool timedOut) {
+  if (bytes.size() == 1) return timedOut ? take(1, keys::kEsc) : more();
   const unsigned char second = byteAt(bytes, 1);
-  if (isEightBitIntroducer(second) || (due && second == kEscape)) return take(1, keys::kEsc);
-  if (due && bytes.size() == 2 && second == kCsiIntroducer)
-    return timedOut ? take(2, altCharacter(second)) : more(Wait::window);
+  if (isEightBitIntroducer(second)) return take(1, keys::kEsc);
   if (startsSequence(bytes)) return decodeSequence(bytes, timedOut);
-  if (startsControlString(bytes)) return decodeControlString(bytes, 2, timedOut);
-  if (second != kEscape) return withAlt(decodeAt(bytes.substr(1), timedOut, due));
+  if (second != kEscape) return withAlt(decodeAt(bytes.substr(1), timedOut));
   if (bytes.size() == 2) return timedOut ? take(1, keys::kEsc) : more();
-  if (replyIntroducedAt(bytes, 1).value_or(false)) return take(1, keys::kEsc);
   if (!startsSequence(bytes.substr(1))) return take(1, keys::kEsc);
   const Step inner = decodeSequence(bytes.substr(1), timedOut);
-  if (inner.needMore()) return more();
+  if (inner.needMore) return more();
   if (inner.length == 2 && inner.key.special == SpecialKey::altCharacter)
     return take(1, keys::kEsc);
   return withAlt(inner);
 }
 
-// An Escape that has outlasted the short wait while replies were due is the
-// Esc key, unless what follows continues a reply (taken as one before this):
-// alone or before '[' it waits on while they are due.
-Step decodeWaitedEscape(std::string_view bytes, bool timedOut, bool due) {
-  const bool mayContinue = bytes.size() == 1 || (bytes.size() == 2 && byteAt(bytes, 1) == kCsiIntroducer);
-  if (due && mayContinue && !timedOut) return more(Wait::window);
-  return take(1, keys::kEsc);
-}
-
-Step decodeAt(std::string_view bytes, bool timedOut, bool due) {
+Step decodeAt(std::string_view bytes, bool timedOut) {
   const unsigned char c = byteAt(bytes, 0);
-  if (c == kEscape) return decodeEscape(bytes, timedOut, due);
+  if (c == kEscape) return decodeEscape(bytes, timedOut);
   if (c < 0x80) return take(1, plainByte(c));
   return decodeUtf8(bytes, timedOut);
 }
 
-// Where the body of a reply begins, after its 7- or 8-bit introducer.
-std::size_t bodyStart(std::string_view bytes) { return byteAt(bytes, 0) == kEscape ? 2 : 1; }
+}  // namespace
 
-// What decoding the front of the bytes held depends on besides them.
-struct Context {
-  bool due = false;
-  ReplyShape dropping = ReplyShape::none;
-  ReplyShape begun = ReplyShape::none;
-  bool escapeWaited = false;
+// What the front of the bytes held is, as the reply scanner and the key
+// decoding tell it.
+struct KeyDecoder::Front {
+  enum class Is : std::uint8_t { key, needMore, reply, dropped, keyInside };
+  Is is = Is::key;
+  std::size_t length = 0;  // of keyInside: where that byte is
+  Key key;
+  Wait wait = Wait::none;
+  ReplyRest rest = ReplyRest::none;
+  std::string reply;
 };
 
-Step decodeFront(std::string_view bytes, bool timedOut, const Context& context) {
-  switch (context.dropping) {
-    case ReplyShape::string: return replyString(bytes, 0, timedOut, true, Wait::reply);
-    case ReplyShape::sequence: return replySequence(bytes, 0, timedOut, true);
-    case ReplyShape::none: break;
+KeyDecoder::Front KeyDecoder::decodeFront(std::string_view bytes, bool timedOut, const State& state) const {
+  Front front;
+  const ReplyMode mode = state.begun ? ReplyMode::due : mode_;
+  ReplyScan scan = scanReply(bytes, mode, !timedOut, state.rest);
+  switch (scan.is) {
+    case ReplyScan::Is::needMore:
+      front.is = Front::Is::needMore;
+      front.wait = scan.wait == ReplyScan::Wait::key                            ? Wait::key
+                   : scan.wait == ReplyScan::Wait::escape && !state.escapeWaited ? Wait::escape
+                                                                                 : Wait::reply;
+      return front;
+    case ReplyScan::Is::reply:
+      front.is = Front::Is::reply;
+      front.length = scan.length;
+      front.reply = std::move(scan.reply);
+      return front;
+    case ReplyScan::Is::dropped:
+      front.is = Front::Is::dropped;
+      front.length = scan.length;
+      front.rest = scan.rest;
+      return front;
+    case ReplyScan::Is::keyInside:
+      front.is = Front::Is::keyInside;
+      front.length = scan.length;
+      front.key = plainByte(byteAt(bytes, scan.length));
+      return front;
+    case ReplyScan::Is::notReply:
+      break;
   }
-  switch (context.begun) {
-    case ReplyShape::string: return replyString(bytes, bodyStart(bytes), timedOut, false, Wait::reply);
-    case ReplyShape::sequence: return replySequence(bytes, bodyStart(bytes), timedOut, false);
-    case ReplyShape::none: break;
+  // An Escape that outlasted a key's wait is the Esc key; so is one before
+  // a reply, or before another Escape (which may begin one) while replies
+  // are due.
+  Step step;
+  if (byteAt(bytes, 0) == kEscape &&
+      (state.escapeWaited ||
+       (bytes.size() > 1 && ((mode == ReplyMode::due && byteAt(bytes, 1) == kEscape) ||
+                             scanReply(bytes.substr(1), mode, !timedOut).is != ReplyScan::Is::notReply)))) {
+    step = take(1, keys::kEsc);
+  } else {
+    step = decodeAt(bytes, timedOut);
   }
-  if (std::optional<Step> step = decodeReply(bytes, timedOut, context.due)) return *step;
-  if (context.escapeWaited && byteAt(bytes, 0) == kEscape) return decodeWaitedEscape(bytes, timedOut, context.due);
-  return decodeAt(bytes, timedOut, context.due);
+  if (step.needMore) {
+    front.is = Front::Is::needMore;
+    front.wait = Wait::key;
+    return front;
+  }
+  front.length = step.length;
+  front.key = step.key;
+  return front;
 }
 
-}  // namespace
+// What follows the front once it is taken.
+void KeyDecoder::State::after(const Front& front) {
+  if (front.is == Front::Is::keyInside) return;
+  rest = front.rest;
+  if (front.length > 0) {
+    begun = false;
+    escapeWaited = false;
+  }
+}
 
 std::size_t KeyDecoder::feed(std::string_view bytes) {
   held_.erase(0, start_);
@@ -637,19 +480,24 @@ std::string_view KeyDecoder::unread() const {
 bool KeyDecoder::takeFront(bool timedOut, std::optional<Key>& key, Wait* wait) {
   const std::string_view bytes = unread();
   if (bytes.empty()) return false;
-  const Step step = decodeFront(bytes, timedOut, {repliesDue_, dropping_, begun_, escapeWaited_});
-  if (step.needMore()) {
-    // A reply that waits for its rest is read to its end, due or not.
-    if (step.wait == Wait::reply && dropping_ == ReplyShape::none) begun_ = step.shape;
-    if (wait) *wait = step.wait;
-    return false;
+  Front front = decodeFront(bytes, timedOut, state_);
+  switch (front.is) {
+    case Front::Is::needMore:
+      // A reply that waits for its rest is read to its end, awaited or not;
+      // so is what may begin one while they are awaited.
+      if (front.wait != Wait::key && state_.rest == ReplyRest::none) state_.begun = true;
+      if (wait) *wait = front.wait;
+      return false;
+    case Front::Is::keyInside:
+      held_.erase(start_ + front.length, 1);
+      key = front.key;
+      return true;
+    case Front::Is::reply: replies_.push_back(std::move(front.reply)); break;
+    case Front::Is::key: key = front.key; break;
+    case Front::Is::dropped: break;
   }
-  start_ += step.length;
-  dropping_ = step.is == Step::Is::key ? ReplyShape::none : step.shape;
-  begun_ = ReplyShape::none;
-  escapeWaited_ = escapeWaited_ && step.length == 0;
-  if (step.is == Step::Is::reply) replies_.push_back(sevenBitReply(bytes.substr(0, step.length)));
-  if (step.is == Step::Is::key) key = step.key;
+  start_ += front.length;
+  state_.after(front);
   return true;
 }
 
@@ -675,52 +523,30 @@ std::optional<std::string> KeyDecoder::takeReply() {
 
 KeyDecoder::Wait KeyDecoder::waiting() const {
   std::string_view bytes = unread();
-  Context context{repliesDue_, dropping_, begun_, escapeWaited_};
+  State state = state_;
   while (!bytes.empty()) {
-    const Step step = decodeFront(bytes, false, context);
-    if (step.needMore()) return step.wait;
-    bytes.remove_prefix(step.length);
-    context.dropping = step.is == Step::Is::key ? ReplyShape::none : step.shape;
-    context.begun = ReplyShape::none;
-    context.escapeWaited = context.escapeWaited && step.length == 0;
+    const Front front = decodeFront(bytes, false, state);
+    if (front.is == Front::Is::needMore) return front.wait;
+    if (front.is == Front::Is::keyInside) return Wait::none;  // a key is there to take
+    bytes.remove_prefix(front.length);
+    state.after(front);
   }
   // The rest of a reply dropped is still to come.
-  return context.dropping == ReplyShape::none ? Wait::none : Wait::reply;
+  return state.rest == ReplyRest::none ? Wait::none : Wait::reply;
 }
 
 void KeyDecoder::keyTimeOut() {
+  Wait wait = Wait::none;
   for (;;) {
     std::optional<Key> key;
-    Wait wait = Wait::none;
+    wait = Wait::none;
     if (!takeFront(false, key, &wait)) {
       if (wait != Wait::key) break;
       takeFront(true, key);
     }
     if (key) ready_.push_back(*key);
   }
-  const std::string_view bytes = unread();
-  if (repliesDue_ && (bytes == "\x1b" || bytes == "\x1b[")) escapeWaited_ = true;
-}
-
-void KeyDecoder::expectReplies(bool due) {
-  if (repliesDue_ && !due) {
-    // The keys before a string held are decoded as they were while due.
-    std::optional<Key> key;
-    Wait wait = Wait::none;
-    while (takeFront(false, key, &wait)) {
-      if (key) ready_.push_back(*key);
-      key.reset();
-      wait = Wait::none;
-    }
-    const std::string_view bytes = unread();
-    if (wait == Wait::window && startsControlString(bytes) &&
-        std::all_of(bytes.begin() + 2, bytes.end(), [](char c) {
-          const unsigned char u = static_cast<unsigned char>(c);
-          return u == kEscape || (u >= 0x20 && u != kTerminalBackspace);
-        }))
-      begun_ = ReplyShape::string;
-  }
-  repliesDue_ = due;
+  if (wait == Wait::escape) state_.escapeWaited = true;  // begun already
 }
 
 void KeyDecoder::timeOut() {
@@ -731,9 +557,7 @@ void KeyDecoder::timeOut() {
   }
   held_.clear();
   start_ = 0;
-  dropping_ = ReplyShape::none;
-  begun_ = ReplyShape::none;
-  escapeWaited_ = false;
+  state_ = State{};
 }
 
 void KeyDecoder::clear() {
@@ -742,16 +566,16 @@ void KeyDecoder::clear() {
   Wait wait = Wait::none;
   while (takeFront(false, key, &wait)) wait = Wait::none;
   // The start of a reply stays: the rest of it is on its way. So does the
-  // state of a reply being dropped.
-  const bool replyStarts =
-      wait == Wait::reply || (wait == Wait::window && unread() != "\x1b");
-  held_ = replyStarts ? std::string(unread()) : std::string();
-  held_.reserve(kCapacity);
-  start_ = 0;
-  if (!replyStarts) {
-    begun_ = ReplyShape::none;
-    escapeWaited_ = false;
+  // state of a reply being dropped. A lone Escape is a key.
+  const bool replyStarts = wait == Wait::reply || (wait == Wait::escape && unread() != "\x1b");
+  if (replyStarts) {
+    held_.erase(0, start_);
+  } else {
+    held_.clear();
+    state_.begun = false;
+    state_.escapeWaited = false;
   }
+  start_ = 0;
 }
 
 }  // namespace torvex

@@ -42,12 +42,6 @@ std::string TerminalModes::crashRestore(const LastPicture& last) const {
   return bytes;
 }
 
-int TerminalModes::replyWaitMs(long long nowMs) const {
-  if (askedAtMs_ < 0 || replies_.allAnswered()) return 0;
-  long long left = askedAtMs_ + kReplyWaitMs - nowMs;
-  return left > 0 ? static_cast<int>(left) : 0;
-}
-
 LastPicture lastPicture(const Screen& screen, const TerminalRenderer& renderer) {
   Screen left = screen;
   if (left.keyRowShown()) left.blank(kRows, kRows);

@@ -1,7 +1,6 @@
 // What torvex changes on a terminal and the bytes that give it back, on any
 // system: the modes it runs in, the attributes, the scroll region, and the
-// cursor's shape and colour as the terminal's replies told them. Also the
-// window in which those replies are awaited.
+// cursor's shape and colour as the terminal's replies told them.
 #pragma once
 
 #include <cstddef>
@@ -29,10 +28,6 @@ LastPicture lastPicture(const Screen& screen, const TerminalRenderer& renderer);
 
 class TerminalModes {
  public:
-  // Replies that have not come this long after the queries are not awaited
-  // any longer (a terminal that answers none of them).
-  static constexpr int kReplyWaitMs = 1500;
-
   // The modes a display of `dialect` does not take are left alone.
   explicit TerminalModes(sequence::Dialect dialect) : dialect_(dialect) {}
 
@@ -58,17 +53,11 @@ class TerminalModes {
   // left as it stands).
   std::string crashRestore(const LastPicture& last = {}) const;
 
-  // The queries went out at `nowMs`.
-  void asked(long long nowMs) { askedAtMs_ = nowMs; }
-  // How many milliseconds more the replies are awaited at `nowMs` (0: none).
-  int replyWaitMs(long long nowMs) const;
-
  private:
   std::string modeResets(bool cursorColourSet) const;
 
   sequence::Dialect dialect_;
   TerminalReplies replies_;
-  long long askedAtMs_ = -1;  // -1: never asked
 };
 
 }  // namespace torvex

@@ -115,11 +115,6 @@ void TerminalRenderer::paintBlanks() {
   shownCellsKnown_ = false;
 }
 
-bool TerminalRenderer::paintScrolledRows() {
-  paintsScrolledRows_ = true;
-  return shownCellsKnown_ && scrolled_;
-}
-
 void TerminalRenderer::releaseCursorColour() {
   if (!std::exchange(cursorColourHeld_, false) || !shownCellsKnown_) return;
   if (!sequence::takes(dialect_, sequence::kCursorColour)) return;

@@ -43,9 +43,11 @@ class TerminalRenderer {
   void paintBlanks();
   // The terminal erases in the current background but fills the rows a
   // scroll brings in with its own default colours (kitty): from now on those
-  // rows are painted after each scroll. Returns true when a scroll has been
-  // made already: the whole picture is to be drawn again.
-  bool paintScrolledRows();
+  // rows are painted after each scroll.
+  void paintScrolledRows() { paintsScrolledRows_ = true; }
+  // Whether the picture shown has been scrolled: on such a terminal, the
+  // rows that brought in show its own colours until drawn again.
+  bool scrolledPictureShown() const { return shownCellsKnown_ && scrolled_; }
   // The display is the Linux console or the Windows console: the modes it
   // does not take are not set, and on the Windows console only the
   // sequences Microsoft documents for it are sent (no IND, no NEL).

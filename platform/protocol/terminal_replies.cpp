@@ -110,6 +110,17 @@ bool TerminalReplies::take(std::string_view reply) {
   return false;
 }
 
+int TerminalReplies::waitMs(long long nowMs) const {
+  if (askedAtMs_ < 0 || allAnswered_) return 0;
+  long long until = askedAtMs_ + kReplyWindowMs;
+  if (heardAtMs_ >= askedAtMs_) until = std::max(until, heardAtMs_ + kAnswerSilenceMs);
+  return until > nowMs ? static_cast<int>(until - nowMs) : 0;
+}
+
+ReplyMode TerminalReplies::mode() const {
+  return askedAtMs_ < 0 || allAnswered_ ? ReplyMode::none : ReplyMode::due;
+}
+
 std::string TerminalReplies::reset(const sequence::Setting& setting) const {
   if (setting.answer == sequence::Answer::cursorShape && cursorStyle_)
     return sequence::cursorStyle(*cursorStyle_);

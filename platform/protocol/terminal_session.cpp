@@ -1,5 +1,6 @@
 #include "platform/protocol/terminal_session.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace torvex {
@@ -10,14 +11,14 @@ LastPicture TerminalSession::shown() const {
 
 void TerminalSession::ask() {
   display_->write(TerminalReplies::queries());
-  modes_.asked(nowMs());
+  modes_.replies().asked(nowMs());
   if (renderer_) renderer_->holdCursorColour();
   queriesUnsent_ = true;
 }
 
 bool TerminalSession::forgetUnsentQueries() {
   if (!std::exchange(queriesUnsent_, false)) return false;
-  modes_.asked(-1);
+  modes_.replies().asked(-1);
   return true;
 }
 
@@ -28,9 +29,11 @@ void TerminalSession::resize(int rows, int columns) {
 // The cursor colour is set once the terminal's own is known or will not be
 // told. GNU screen found: the picture is drawn again with its blanks
 // painted; kitty found: again only if a scroll left rows to paint.
+// (`found`: the reply told one of them for the first time.)
 void TerminalSession::takeReply(std::string_view reply) {
-  const TerminalReplies& replies = modes_.replies();
-  const bool found = modes_.replies().take(reply);
+  TerminalReplies& replies = modes_.replies();
+  replies.heard(nowMs());
+  const bool found = replies.take(reply);
   if (!renderer_) {
     crashLeaves(LastPicture{});
     return;
@@ -47,14 +50,28 @@ void TerminalSession::takeReply(std::string_view reply) {
   if (found && replies.paintsBlanks()) {
     renderer_->paintBlanks();
     renderer_->redrawAll(screen_);
-  } else if (found && renderer_->paintScrolledRows()) {
-    renderer_->redrawAll(screen_);
+  } else if (found && replies.scrollsInDefaultColours()) {
+    renderer_->paintScrolledRows();
+    if (renderer_->scrolledPictureShown()) renderer_->redrawAll(screen_);
   }
   crashLeaves(shown());
   display_->flush();
 }
 
-int TerminalSession::replyWaitMs() { return modes_.replyWaitMs(nowMs()); }
+int TerminalSession::replyWaitMs() { return modes_.replies().waitMs(nowMs()); }
+
+ReplyMode TerminalSession::replyMode() { return modes_.replies().mode(); }
+
+// From the start of the await; once an ending signal has come, one short
+// wait from then at most.
+int TerminalSession::awaitLeftMs() {
+  if (!givingBack_) return 0;
+  const long long now = nowMs();
+  if (signalSeenAtMs_ < 0 && endingSignalled()) signalSeenAtMs_ = now;
+  long long until = awaitStartedAtMs_ + kLongestReplyAwaitMs;
+  if (signalSeenAtMs_ >= 0) until = std::min(until, signalSeenAtMs_ + kShortPauseMs);
+  return until > now ? static_cast<int>(until - now) : 0;
+}
 
 void TerminalSession::beforeWait() {
   redrawIfPending();
@@ -85,18 +102,19 @@ void TerminalSession::presentLast() {
 }
 
 void TerminalSession::flushWithin() {
-  if (display_) display_->flushWithin(kGiveUpMs);
-  standardOutput_.flushWithin(kGiveUpMs);
+  if (display_) display_->flushWithin(kEndingGiveUpMs);
+  standardOutput_.flushWithin(kEndingGiveUpMs);
 }
 
 void TerminalSession::giveBack() {
   awaitDueReplies();
-  giveTerminalBack(kGiveUpMs);
+  giveTerminalBack(kEndingGiveUpMs);
 }
 
 void TerminalSession::awaitDueReplies() {
-  if (!awaitReplies_ || replyWaitMs() == 0) return;
+  if (!awaitReplies_) return;
   givingBack_ = true;
+  awaitStartedAtMs_ = nowMs();
   awaitReplies_();
   givingBack_ = false;
 }

@@ -26,6 +26,12 @@ class TerminalSession : public RunSession {
   // the picture drawn again where GNU screen or kitty was found.
   void takeReply(std::string_view reply) override;
   int replyWaitMs() override;
+  ReplyMode replyMode() override;
+  int awaitLeftMs() override;
+  // How long the replies awaited may keep the terminal from going back at
+  // most: far longer than any reply takes in full, short enough that a
+  // terminal that never ends one cannot hold an ending or a stop.
+  static constexpr int kLongestReplyAwaitMs = 2000;
   // How the replies still due are awaited and taken before the terminal is
   // given back (at every ending and stop): the keyboard's part.
   void awaitRepliesBy(std::function<void()> await) { awaitReplies_ = std::move(await); }
@@ -48,7 +54,9 @@ class TerminalSession : public RunSession {
   // The terminal's size from now on.
   void resize(int rows, int columns);
   // Replies still on their way when the terminal goes back would be read by
-  // the shell as typed text: the keyboard awaits and takes them first.
+  // the shell as typed text: the keyboard awaits and takes them first, and
+  // reads a reply begun to its end, within kLongestReplyAwaitMs; once an
+  // ending signal has come, within one short pause.
   void awaitDueReplies();
   // Writes the bytes that put the terminal back, leaving the last picture;
   // given up after `giveUpMs` without progress. The next picture is drawn
@@ -57,6 +65,8 @@ class TerminalSession : public RunSession {
 
   // The system's part. Milliseconds on a clock that only goes forward.
   virtual long long nowMs() = 0;
+  // Whether a signal that ends the run has come (acted on or not).
+  virtual bool endingSignalled() { return false; }
   // From now on a crash leaves `last` on the terminal (an empty one: no
   // picture), and the modes as the replies told them.
   virtual void crashLeaves(const LastPicture& /*last*/) {}
@@ -79,6 +89,8 @@ class TerminalSession : public RunSession {
   TerminalRenderer* renderer_;
   std::function<void()> awaitReplies_;
   bool givingBack_ = false;      // the replies due are awaited before the terminal goes back
+  long long awaitStartedAtMs_ = 0;
+  long long signalSeenAtMs_ = -1;  // an ending signal first seen by an await; -1: none
   bool queriesUnsent_ = false;   // written to the display, not flushed yet
 };
 

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/protocol/reply_scanner.h"
+
 namespace torvex {
 
 class WaitHooks {
@@ -21,8 +23,14 @@ class WaitHooks {
   // A reply of the terminal to a query, found among the keys.
   virtual void takeReply(std::string_view) {}
   // How many milliseconds more the terminal's replies are awaited (0: none).
-  // Meanwhile bytes that may begin a reply wait for the rest of it.
   virtual int replyWaitMs() { return 0; }
+  // What may be a reply among the keys now: whatever has a reply's form
+  // while replies are awaited.
+  virtual ReplyMode replyMode() { return replyWaitMs() > 0 ? ReplyMode::due : ReplyMode::none; }
+  // While the replies are awaited before the terminal goes back (an ending,
+  // a stop): how many milliseconds more that may last at most (0: no
+  // longer).
+  virtual int awaitLeftMs() { return 0; }
   // How many of the bytes the terminal holds unread, from the first, were
   // typed before torvex took the terminal, under settings that turned Enter
   // into a line feed; each count is given once.

@@ -114,6 +114,8 @@ struct ReplyWindow : WaitHooks {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(closes - std::chrono::steady_clock::now());
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
   }
+  // An ending's await with no signal: long enough for any reply here.
+  int awaitLeftMs() override { return 10000; }
   std::chrono::steady_clock::time_point closes;
   bool answered = false;
   std::vector<std::string> replies;
@@ -164,17 +166,20 @@ TEST(TerminalKeyboardTest, EscapeTypedWhileRepliesAreDue) {
 }
 
 // Before the terminal goes back: a reply far longer than the decoder holds
-// (the primary attributes with 10,000 parameters, a DCS string of 1 MB)
+// (the primary attributes with 10,000 parameters, and of 1 MB)
 // behind keys typed ahead, coming in pieces, is read to its end, even once
 // the time for replies has run out; nothing of it is left unread, and the
 // keys stay typed ahead.
 TEST(TerminalKeyboardTest, LongRepliesAreReadToTheirEndBeforeTheTerminalGoesBack) {
   SKIP_IF_NO_SECOND_THREAD();
-  std::string attributesBuilt = "\x1b[?64";
-  for (int i = 0; i < 10000; ++i) attributesBuilt += ";1";
-  const std::string attributes = attributesBuilt + "c";
-  const std::string dcs = "\x1bP" + std::string(1 << 20, 'x') + "\x1b\\";
-  for (const std::string* reply : {&attributes, &dcs}) {
+  auto attributesWith = [](int parameters) {
+    std::string bytes = "\x1b[?64";
+    for (int i = 0; i < parameters; ++i) bytes += ";1";
+    return bytes + "c";
+  };
+  const std::string attributes = attributesWith(10000);
+  const std::string megabyte = attributesWith(1 << 19);
+  for (const std::string* reply : {&attributes, &megabyte}) {
     PipedTerminal terminal;
     ReplyWindow hooks(std::chrono::milliseconds(100));
     TerminalKeyboard keyboard(terminal.readFd(), hooks);
