@@ -1,5 +1,7 @@
 #include "loop/binary128_functions.h"
 
+#include "loop/binary128_significand.h"
+
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -415,6 +417,43 @@ Reduced reduce(Decomposed x) {
 // within 2^-90 of its size of a point half way between extended values,
 // closer than its error allows to be sure of the rounding.
 bool roundedSurely(Pair value, Quad& result) {
+#if TORVEX_SIGNIFICAND_PATHS
+  // The pair's exact sum in integers, the high part's significand at bits
+  // 72 to 124; the distance of what lies below the 64 bits kept from half
+  // way is measured in 2^-64 of the last bit kept (2^22 binary128 units are
+  // 2^37 of those), allowing 2^15 more for the binary128 rounding the limit
+  // was set for.
+  auto parts = [](double d, bool& negative, int& exponent, std::uint64_t& significand) {
+    std::uint64_t bits = std::bit_cast<std::uint64_t>(d);
+    negative = bits >> 63;
+    int field = static_cast<int>(bits >> 52 & 0x7FF);
+    significand = bits & 0xF'FFFF'FFFF'FFFF;
+    exponent = field - 1075;
+    if (field == 0 || field == 0x7FF) return false;
+    significand |= std::uint64_t{1} << 52;
+    return true;
+  };
+  bool hiNegative, loNegative;
+  int hiExponent, loExponent;
+  std::uint64_t hiSignificand, loSignificand;
+  if (parts(value.hi, hiNegative, hiExponent, hiSignificand) &&
+      (value.lo == 0 || parts(value.lo, loNegative, loExponent, loSignificand))) {
+    Wide w = Wide{hiSignificand} << 72;
+    if (value.lo != 0) {
+      int shift = loExponent - hiExponent + 72;
+      Wide low = shift >= 0 ? Wide{loSignificand} << shift
+                            : shift > -64 ? Wide{loSignificand >> -shift} : 0;
+      w = hiNegative == loNegative ? w + low : w - low;
+    }
+    int top;
+    std::uint64_t kept, rest;
+    bool sticky;
+    normalized(w, top, kept, rest, sticky);
+    std::uint64_t distance = rest > kTopBit ? rest - kTopBit : kTopBit - rest;
+    if (distance <= (std::uint64_t{1} << 37) + (std::uint64_t{1} << 15)) return false;
+    if (packRounded(hiNegative, top + hiExponent - 72, kept, rest, false, result)) return true;
+  }
+#endif
   Quad q = static_cast<Quad>(value.hi) + static_cast<Quad>(value.lo);
   std::uint64_t dropped = bitsOf(q).low & kDroppedMask;
   std::uint64_t distance = dropped > kHalfWay ? dropped - kHalfWay : kHalfWay - dropped;
@@ -729,22 +768,65 @@ bool positiveFinite(QuadBits bits, Quad x) { return !isInfOrNaN(bits) && x > 0; 
 
 }  // namespace
 
-Quad extendedExp2Of(Quad y) {
-  QuadBits bits = bitsOf(y);
-  if (isInfOrNaN(bits)) return bits.high >> 63 && y < 0 ? 0 : y;  // 2^-infinity is 0
-  if (y >= 16384) return quadOf(kInfinity);
-  if (y <= -16446) return 0;  // at most half the smallest subnormal: to even, 0
-  if (y > -0x1p-66 && y < 0x1p-66) return 1;  // within a quarter unit of 1
-  if (!(y > -16000 && y < 16000)) {
-    if (y == static_cast<Quad>(static_cast<long>(y))) return timesPowerOfTwo(1, static_cast<int>(y));
-    return slowPowerOfTwo(y);
+// y = n + f with n the nearest whole number (half way: away from 0) and f
+// as the pair pairOf gives, for 2^-66 <= |y| < 2^13, from y's significand in
+// integers; false for any other y.
+bool splitQuickly(Quad y, int& n, Pair& f) {
+#if TORVEX_SIGNIFICAND_PATHS
+  Unpacked u;
+  if (!unpackNormal(y, u) || u.exponent < -66 || u.exponent > 12) return false;
+  if (u.exponent <= -2) {  // |y| < 1/2: f = y, the significand 2^(exponent - 63)
+    n = 0;
+    int scale = u.exponent - 63;
+    double hi = static_cast<double>(u.significand);  // to nearest, as pairOf
+    Wide hiWhole = hi >= 0x1p64 ? Wide{1} << 64 : Wide{static_cast<std::uint64_t>(hi)};
+    auto lo = static_cast<__int128>(Wide{u.significand} - hiWhole);
+    double power = std::bit_cast<double>(static_cast<std::uint64_t>(1023 + scale) << 52);
+    f = {hi * power, static_cast<double>(static_cast<std::int64_t>(lo)) * power};
+  } else {
+    Wide v = Wide{u.significand} << (u.exponent + 1);  // |y| 2^64
+    Wide whole = (v + (Wide{1} << 63)) >> 64;
+    n = static_cast<int>(whole);
+    // f 2^64, signed: |f| <= 1/2.
+    auto fraction = static_cast<std::int64_t>(static_cast<std::uint64_t>(v - (whole << 64)));
+    double hi = static_cast<double>(fraction);  // to nearest, as pairOf
+    __int128 hiWhole = hi >= 0x1p63 ? __int128{1} << 63 : static_cast<std::int64_t>(hi);
+    auto lo = static_cast<std::int64_t>(__int128{fraction} - hiWhole);
+    f = {hi * 0x1p-64, static_cast<double>(lo) * 0x1p-64};
   }
-  // y = n + j/64 + g with n and j integers, |j| <= 32, |g| <= 1/128; all of
-  // it exact, y having 64 significant bits.
-  Quad nearestInteger = y < 0 ? -static_cast<Quad>(static_cast<long>(0.5 - y))
-                              : static_cast<Quad>(static_cast<long>(y + 0.5));
-  int n = static_cast<int>(nearestInteger);
-  Pair f = pairOf(y - nearestInteger);  // exact: at most 64 bits, |f| <= 1/2
+  if (u.negative) {
+    n = -n;
+    f = {-f.hi, -f.lo};
+  }
+  return true;
+#else
+  (void)y;
+  (void)n;
+  (void)f;
+  return false;
+#endif
+}
+
+Quad extendedExp2Of(Quad y) {
+  int n;
+  Pair f;
+  if (!splitQuickly(y, n, f)) {
+    QuadBits bits = bitsOf(y);
+    if (isInfOrNaN(bits)) return bits.high >> 63 && y < 0 ? 0 : y;  // 2^-infinity is 0
+    if (y >= 16384) return quadOf(kInfinity);
+    if (y <= -16446) return 0;  // at most half the smallest subnormal: to even, 0
+    if (y > -0x1p-66 && y < 0x1p-66) return 1;  // within a quarter unit of 1
+    if (!(y > -16000 && y < 16000)) {
+      if (y == static_cast<Quad>(static_cast<long>(y))) return timesPowerOfTwo(1, static_cast<int>(y));
+      return slowPowerOfTwo(y);
+    }
+    // y = n + j/64 + g with n and j integers, |j| <= 32, |g| <= 1/128; all of
+    // it exact, y having 64 significant bits.
+    Quad nearestInteger = y < 0 ? -static_cast<Quad>(static_cast<long>(0.5 - y))
+                                : static_cast<Quad>(static_cast<long>(y + 0.5));
+    n = static_cast<int>(nearestInteger);
+    f = pairOf(y - nearestInteger);  // exact: at most 64 bits, |f| <= 1/2
+  }
   if (f.hi == 0 && f.lo == 0) return scaled(1, n);
   double sixtyFourths = f.hi * 64;
   int j = static_cast<int>(sixtyFourths < 0 ? sixtyFourths - 0.5 : sixtyFourths + 0.5);

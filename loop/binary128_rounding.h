@@ -101,4 +101,31 @@ inline Quad roundToExtended(Quad q, int side) {
 // -1, 0 or +1.
 inline int signOf(Quad q) { return (q > 0) - (q < 0); }
 
+// The operations on extended values a and b (x for the root), computed in
+// binary128 and rounded to 64 bits: where the binary128 result lies half
+// way, the exact remainder says which way to go.
+inline Quad roundedSum(Quad a, Quad b) {
+  Quad sum = a + b;
+  if (!halfWay(sum)) return roundToExtended(sum, 0);
+  Quad bPart = sum - a;  // the exact error of the sum (two-sum)
+  Quad error = (a - (sum - bPart)) + (b - bPart);
+  return roundToExtended(sum, signOf(error));
+}
+inline Quad roundedProduct(Quad a, Quad b) {
+  Quad product = a * b;
+  if (!halfWay(product)) return roundToExtended(product, 0);
+  return roundToExtended(product, signOf(quadFma(a, b, -product)));
+}
+inline Quad roundedQuotient(Quad a, Quad b) {
+  Quad quotient = a / b;
+  if (!halfWay(quotient)) return roundToExtended(quotient, 0);
+  Quad remainder = quadFma(-quotient, b, a);
+  return roundToExtended(quotient, signOf(remainder) * signOf(b));
+}
+inline Quad roundedSquareRoot(Quad x) {
+  Quad root = quadSqrt(x);
+  if (!halfWay(root)) return roundToExtended(root, 0);
+  return roundToExtended(root, signOf(quadFma(-root, root, x)));
+}
+
 }  // namespace torvex::binary128

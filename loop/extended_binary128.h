@@ -5,11 +5,16 @@
 // are correctly rounded: where the binary128 result lies half way, the exact
 // remainder says which way to go. The logarithms and the power are correctly
 // rounded too, computed from binary128 and double arithmetic alone
-// (binary128_functions.h).
+// (binary128_functions.h). Normal operands with a normal result take the
+// quicker path on their significands (binary128_significand.h), which gives
+// the same correctly rounded values.
 #pragma once
+
+#include <type_traits>
 
 #include "loop/binary128_functions.h"
 #include "loop/binary128_rounding.h"
+#include "loop/binary128_significand.h"
 
 namespace torvex {
 
@@ -21,7 +26,9 @@ class Extended {
 
   constexpr Extended() = default;
   constexpr Extended(int value) : value_(value) {}
-  constexpr Extended(float value) : value_(value) {}
+  constexpr Extended(float value) : value_(value) {
+    if (!std::is_constant_evaluated()) binary128::widenedSingle(value, value_);
+  }
   constexpr Extended(double value) : value_(value) {}
 
   // The extended value nearest the exact result q + (a little on `side`).
@@ -34,24 +41,23 @@ class Extended {
   explicit operator double() const { return static_cast<double>(value_); }
 
   friend Extended operator+(Extended a, Extended b) {
-    Quad sum = a.value_ + b.value_;
-    if (!binary128::halfWay(sum)) return nearest(sum);
-    Quad bPart = sum - a.value_;  // the exact error of the sum (two-sum)
-    Quad error = (a.value_ - (sum - bPart)) + (b.value_ - bPart);
-    return nearest(sum, binary128::signOf(error));
+    Extended x;
+    if (!binary128::significandSum(a.value_, b.value_, x.value_))
+      x.value_ = binary128::roundedSum(a.value_, b.value_);
+    return x;
   }
   friend Extended operator-(Extended a, Extended b) { return a + Extended::negated(b); }
   friend Extended operator*(Extended a, Extended b) {
-    Quad product = a.value_ * b.value_;
-    if (!binary128::halfWay(product)) return nearest(product);
-    Quad error = binary128::quadFma(a.value_, b.value_, -product);
-    return nearest(product, binary128::signOf(error));
+    Extended x;
+    if (!binary128::significandProduct(a.value_, b.value_, x.value_))
+      x.value_ = binary128::roundedProduct(a.value_, b.value_);
+    return x;
   }
   friend Extended operator/(Extended a, Extended b) {
-    Quad quotient = a.value_ / b.value_;
-    if (!binary128::halfWay(quotient)) return nearest(quotient);
-    Quad remainder = binary128::quadFma(-quotient, b.value_, a.value_);
-    return nearest(quotient, binary128::signOf(remainder) * binary128::signOf(b.value_));
+    Extended x;
+    if (!binary128::significandQuotient(a.value_, b.value_, x.value_))
+      x.value_ = binary128::roundedQuotient(a.value_, b.value_);
+    return x;
   }
 
   friend bool operator==(Extended a, Extended b) { return a.value_ == b.value_; }
@@ -83,14 +89,17 @@ inline Extended extendedLn(Extended x) {
   return Extended::nearest(binary128::extendedLnOf(x.quad()));
 }
 inline Extended extendedSqrt(Extended x) {
-  Extended::Quad root = binary128::quadSqrt(x.quad());
-  if (!binary128::halfWay(root)) return Extended::nearest(root);
-  Extended::Quad remainder = binary128::quadFma(-root, root, x.quad());
-  return Extended::nearest(root, binary128::signOf(remainder));
+  Extended::Quad root;
+  if (!binary128::significandSquareRoot(x.quad(), root)) root = binary128::roundedSquareRoot(x.quad());
+  return Extended::nearest(root);
 }
 
 // One rounding, from the exact extended value, to nearest, ties to even.
-inline float nearestSingle(Extended x) { return static_cast<float>(x.quad()); }
+inline float nearestSingle(Extended x) {
+  float single;
+  if (binary128::narrowedToSingle(x.quad(), single)) return single;
+  return static_cast<float>(x.quad());
+}
 
 inline bool belowSmallestSubnormal(Extended x) {
   Extended::Quad q = x.quad();
