@@ -1,6 +1,7 @@
 #include "loop/binary128_functions.h"
 
 #include "loop/binary128_significand.h"
+#include "numbers/bit_cast.h"
 
 #include <array>
 #include <bit>
@@ -424,7 +425,7 @@ bool roundedSurely(Pair value, Quad& result) {
   // 2^37 of those), allowing 2^15 more for the binary128 rounding the limit
   // was set for.
   auto parts = [](double d, bool& negative, int& exponent, std::uint64_t& significand) {
-    std::uint64_t bits = std::bit_cast<std::uint64_t>(d);
+    std::uint64_t bits = bit_cast<std::uint64_t>(d);
     negative = bits >> 63;
     int field = static_cast<int>(bits >> 52 & 0x7FF);
     significand = bits & 0xF'FFFF'FFFF'FFFF;
@@ -781,7 +782,7 @@ bool splitQuickly(Quad y, int& n, Pair& f) {
     double hi = static_cast<double>(u.significand);  // to nearest, as pairOf
     Wide hiWhole = hi >= 0x1p64 ? Wide{1} << 64 : Wide{static_cast<std::uint64_t>(hi)};
     auto lo = static_cast<__int128>(Wide{u.significand} - hiWhole);
-    double power = std::bit_cast<double>(static_cast<std::uint64_t>(1023 + scale) << 52);
+    double power = bit_cast<double>(static_cast<std::uint64_t>(1023 + scale) << 52);
     f = {hi * power, static_cast<double>(static_cast<std::int64_t>(lo)) * power};
   } else {
     Wide v = Wide{u.significand} << (u.exponent + 1);  // |y| 2^64
