@@ -812,13 +812,16 @@ test('served over HTTP the page is an app: installable, and a reload with the se
 test('"Full screen" shows the page on the whole screen and back, the keyboard staying with the terminal', async () => {
   const page = await openPage();
   assert.strictEqual(await page.isVisible('#full-screen'), await page.evaluate(() => document.fullscreenEnabled));
+  // The button says so once the browser's fullscreenchange has come, which
+  // may be after fullscreenElement is set: wait for both.
+  const pressed = (value) => page.waitForFunction((v) => (v === 'true') === (document.fullscreenElement !== null) &&
+    document.getElementById('full-screen').getAttribute('aria-pressed') === v, value);
   await page.click('#full-screen');
-  await page.waitForFunction(() => document.fullscreenElement === document.documentElement);
-  assert.strictEqual(await page.getAttribute('#full-screen', 'aria-pressed'), 'true');
+  await pressed('true');
+  assert.ok(await page.evaluate(() => document.fullscreenElement === document.documentElement));
   assert.strictEqual(await focusOf(page), 'terminal');
   await page.click('#full-screen');
-  await page.waitForFunction(() => document.fullscreenElement === null);
-  assert.strictEqual(await page.getAttribute('#full-screen', 'aria-pressed'), 'false');
+  await pressed('false');
   await press(page, '7');
   await sameAsNative(page);
   await page.close();
