@@ -131,12 +131,22 @@ TEST(Binary128SignificandTest, RootsSinglesAndWideningEqualBinary128) {
           << bitsOf(root).high << ":" << bitsOf(root).low;
     }
     // Singles: exponents about the normal range of a Single and past it.
-    Quad y = extended(random() & 1, static_cast<int>(random() % 270) - 140, randomSignificand(random));
+    [[maybe_unused]] Quad y =
+        extended(random() & 1, static_cast<int>(random() % 270) - 140, randomSignificand(random));
     float single;
+    // The reference is the compiler's own rounding of a binary128 value to a
+    // Single, which mingw-w64's build gets wrong under Wine (0xc052ffff...:
+    // -(2^84 - 2^20) comes out toward zero, 0xE97FFFFF, not 0xE9800000).
+    // torvex.exe computes in x87 and never takes this path.
+#if !defined(_WIN32)
     if (narrowedToSingle(y, single)) {
       float expected = static_cast<float>(y);
-      ASSERT_EQ(std::memcmp(&single, &expected, sizeof single), 0) << i;
+      std::uint32_t quickBits, expectedBits;
+      std::memcpy(&quickBits, &single, sizeof single);
+      std::memcpy(&expectedBits, &expected, sizeof expected);
+      ASSERT_EQ(quickBits, expectedBits) << i << " " << std::hex << bitsOf(y).high << ":" << bitsOf(y).low;
     }
+#endif
     std::uint32_t singleBits = static_cast<std::uint32_t>(random());
     std::memcpy(&single, &singleBits, sizeof single);
     Quad widened;
