@@ -111,11 +111,16 @@ void TerminalSession::giveBack() {
   giveTerminalBack(kEndingGiveUpMs);
 }
 
+void TerminalSession::keysFromTerminal(DecodingKeyboard& keys) {
+  keys_ = &keys;
+  watchForBreak([&keys] { return keys.breakWaiting(); });
+}
+
 void TerminalSession::awaitDueReplies() {
-  if (!awaitReplies_) return;
+  if (!keys_) return;
   givingBack_ = true;
   awaitStartedAtMs_ = nowMs();
-  awaitReplies_();
+  keys_->awaitReplies();
   givingBack_ = false;
 }
 

@@ -32,9 +32,6 @@ class TerminalSession : public RunSession {
   // most: far longer than any reply takes in full, short enough that a
   // terminal that never ends one cannot hold an ending or a stop.
   static constexpr int kLongestReplyAwaitMs = 2000;
-  // How the replies still due are awaited and taken before the terminal is
-  // given back (at every ending and stop): the keyboard's part.
-  void awaitRepliesBy(std::function<void()> await) { awaitReplies_ = std::move(await); }
 
  protected:
   // `display` and `renderer` are both null when there is no terminal to
@@ -45,6 +42,8 @@ class TerminalSession : public RunSession {
         renderer_(renderer) {}
 
   TerminalModes& modes() { return modes_; }
+  TerminalRenderer* renderer() { return renderer_; }
+  HeldOutput* display() { return display_; }
   // The queries written to the display, to go out with the next picture;
   // the renderer holds its cursor colour until the terminal's own is known.
   void ask();
@@ -73,6 +72,9 @@ class TerminalSession : public RunSession {
   // Puts the terminal's own settings back and writes `modes().restore(last)`
   // to the display, giving up after `giveUpMs` without progress.
   virtual void restoreTerminal(const LastPicture& last, int giveUpMs) = 0;
+  // While output is blocked, the only way out is a break: how to tell that
+  // one was typed (outputs that never block need not know).
+  virtual void watchForBreak(std::function<bool()> /*breakTyped*/) {}
 
  private:
   void presentLast() override;
@@ -80,6 +82,10 @@ class TerminalSession : public RunSession {
   void redrawAll() override;
   void flushWithin() override;
   void giveBack() override;
+  // The replies still due are awaited through `keys` before the terminal
+  // is given back (at every ending and stop), and a blocked output looks
+  // among them for a break.
+  void keysFromTerminal(DecodingKeyboard& keys) override;
   LastPicture shown() const;
 
   Screen& screen_;
@@ -87,7 +93,7 @@ class TerminalSession : public RunSession {
   HeldOutput& standardOutput_;
   HeldOutput* display_;
   TerminalRenderer* renderer_;
-  std::function<void()> awaitReplies_;
+  DecodingKeyboard* keys_ = nullptr;  // keys from the terminal, once made
   bool givingBack_ = false;      // the replies due are awaited before the terminal goes back
   long long awaitStartedAtMs_ = 0;
   long long signalSeenAtMs_ = -1;  // an ending signal first seen by an await; -1: none
