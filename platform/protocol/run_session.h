@@ -4,7 +4,6 @@
 // it. Each system supplies the steps themselves and its keyboard's kind.
 #pragma once
 
-#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -17,6 +16,11 @@ namespace torvex {
 
 class RunSession : public WaitHooks {
  public:
+  RunSession() = default;
+  RunSession(const RunSession&) = delete;
+  RunSession& operator=(const RunSession&) = delete;
+  ~RunSession() override { delete keyboard_; }
+
   // After the run: the last picture, then the held output, then a redraw
   // still asked for; an ending met on the way (a signal, an output failure)
   // joins the outcome, a break typed meanwhile is given up. After a signal
@@ -27,14 +31,13 @@ class RunSession : public WaitHooks {
   // The run's keyboard, `Keys(args..., *this)`: its waits are this
   // session's. Keys decoded from a terminal are told to the session too,
   // which awaits the replies still due through them and looks among them
-  // for a break while output is blocked. The session keeps the keyboard.
+  // for a break while output is blocked. Made once; the session keeps it.
   template <class Keys, class... Args>
   Keyboard& makeKeyboard(Args&&... args) {
-    auto keys = std::make_unique<Keys>(std::forward<Args>(args)..., *this);
-    Keys& made = *keys;
-    keyboard_ = std::move(keys);
-    if constexpr (std::is_base_of_v<DecodingKeyboard, Keys>) keysFromTerminal(made);
-    return made;
+    Keys* made = new Keys(std::forward<Args>(args)..., *this);
+    keyboard_ = made;
+    if constexpr (std::is_base_of_v<DecodingKeyboard, Keys>) keysFromTerminal(*made);
+    return *made;
   }
 
  protected:
@@ -60,7 +63,8 @@ class RunSession : public WaitHooks {
   virtual void keysFromTerminal(DecodingKeyboard& /*keys*/) {}
 
  private:
-  std::unique_ptr<Keyboard> keyboard_;
+  // Owned (<memory> reaches the system's headers with some libraries).
+  Keyboard* keyboard_ = nullptr;
   bool redrawPending_ = false;  // the terminal was in other hands, or changed size
 };
 
