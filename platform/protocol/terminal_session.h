@@ -10,18 +10,17 @@
 
 #include "console/screen.h"
 #include "platform/protocol/held_output.h"
-#include "platform/protocol/run_session.h"
+#include "platform/protocol/picture_session.h"
 #include "platform/protocol/terminal_modes.h"
 #include "platform/protocol/terminal_renderer.h"
 
 namespace torvex {
 
-class TerminalSession : public RunSession {
+// The order of the writes around key waits and at the end is
+// PictureSession's; the cursor colour is set at a key wait once replies
+// are no longer awaited.
+class TerminalSession : public PictureSession {
  public:
-  // Any redraw asked for, standard output written, then the picture brought
-  // up to date and written; the cursor colour set once replies are no
-  // longer awaited.
-  void beforeWait() override;
   // What the terminal told: the cursor colour set once its own is known,
   // the picture drawn again where GNU screen or kitty was found.
   void takeReply(std::string_view reply) override;
@@ -38,12 +37,12 @@ class TerminalSession : public RunSession {
   // show the screen on.
   TerminalSession(Screen& screen, TerminalModes& modes, HeldOutput& standardOutput,
                   HeldOutput* display, TerminalRenderer* renderer)
-      : screen_(screen), modes_(modes), standardOutput_(standardOutput), display_(display),
-        renderer_(renderer) {}
+      : PictureSession(screen), modes_(modes), standardOutput_(standardOutput),
+        drawing_(display, renderer) {}
 
   TerminalModes& modes() { return modes_; }
-  TerminalRenderer* renderer() { return renderer_; }
-  HeldOutput* display() { return display_; }
+  TerminalRenderer* renderer() { return drawing_.renderer; }
+  HeldOutput* display() { return drawing_.display; }
   // The queries written to the display, to go out with the next picture;
   // the renderer holds its cursor colour until the terminal's own is known.
   void ask();
@@ -77,10 +76,23 @@ class TerminalSession : public RunSession {
   virtual void watchForBreak(std::function<bool()> /*breakTyped*/) {}
 
  private:
-  void presentLast() override;
+  // The renderer writing to its display.
+  struct Drawing : Picture {
+    Drawing(HeldOutput* shownOn, TerminalRenderer* drawnBy) : display(shownOn), renderer(drawnBy) {}
+    void present(Screen& screen) override { renderer->present(screen); }
+    void redrawAll(Screen& screen) override { renderer->redrawAll(screen); }
+    void flush() override { display->flush(); }
+    void flushWithin(int timeoutMs) override { display->flushWithin(timeoutMs); }
+    HeldOutput* display;
+    TerminalRenderer* renderer;
+  };
+
+  Picture* picture() override { return drawing_.renderer ? &drawing_ : nullptr; }
   void flushOutput() override { standardOutput_.flush(); }
-  void redrawAll() override;
-  void flushWithin() override;
+  void flushOutputWithin() override { standardOutput_.flushWithin(kEndingGiveUpMs); }
+  void beforePresent() override;
+  void drawn() override { crashLeaves(shown()); }  // ready before the terminal shows the picture
+  void written() override { queriesUnsent_ = false; }
   void giveBack() override;
   // The replies still due are awaited through `keys` before the terminal
   // is given back (at every ending and stop), and a blocked output looks
@@ -88,11 +100,9 @@ class TerminalSession : public RunSession {
   void keysFromTerminal(DecodingKeyboard& keys) override;
   LastPicture shown() const;
 
-  Screen& screen_;
   TerminalModes& modes_;
   HeldOutput& standardOutput_;
-  HeldOutput* display_;
-  TerminalRenderer* renderer_;
+  Drawing drawing_;
   DecodingKeyboard* keys_ = nullptr;  // keys from the terminal, once made
   bool givingBack_ = false;      // the replies due are awaited before the terminal goes back
   long long awaitStartedAtMs_ = 0;
