@@ -1,8 +1,9 @@
 // The run's terminal side on any system that draws with escape sequences:
 // the renderer and its display, standard output, the terminal's modes, the
 // queries and what their replies tell, and how the terminal is given back.
-// Each system supplies its clock, its pause, what a crash leaves, and the
-// writing of the bytes that give the terminal back.
+// Each system supplies its clock, its pause, what a crash leaves, the
+// writing of the bytes that give the terminal back, and, where its outputs
+// may block, the look for a break.
 #pragma once
 
 #include <functional>
