@@ -74,7 +74,7 @@ struct NoMoreInput {};
 
 class PlayedKeyboard : public DecodingKeyboard {
  public:
-  PlayedKeyboard(WaitHooks& hooks, PlayedTerminal& terminal) : DecodingKeyboard(hooks), terminal_(terminal) {}
+  PlayedKeyboard(PlayedTerminal& terminal, WaitHooks& hooks) : DecodingKeyboard(hooks), terminal_(terminal) {}
 
  private:
   Input read(char* buffer, int timeoutMs) override { return readPlayed(buffer, timeoutMs, false); }
@@ -133,8 +133,7 @@ PlayedRun play(std::deque<Piece> pieces, std::size_t keys, long long signalAtMs 
   NullOutput output, display;
   TerminalRenderer renderer{display};
   PlayedSession session(screen, modes, output, display, renderer, terminal);
-  PlayedKeyboard keyboard(session, terminal);
-  session.awaitRepliesBy([&keyboard] { keyboard.awaitReplies(); });
+  Keyboard& keyboard = session.makeKeyboard<PlayedKeyboard>(terminal);
   session.ask();
   PlayedRun run;
   try {

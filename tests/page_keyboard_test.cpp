@@ -33,6 +33,8 @@ struct FakePage {
   long long nowMs = 0;
   // The events that arrive at the next wait with no time limit.
   std::deque<std::string> later;
+  // The events that arrive at the next wait with one, at once.
+  std::deque<std::string> soon;
 };
 FakePage* fake = nullptr;
 
@@ -136,13 +138,35 @@ TEST_F(PageKeyboardTest, TheShortPauseGivesTheBrowserAHundredMilliseconds) {
   PageSink standardOutput;
   PageSink display;
   TerminalRenderer renderer(display);
-  PageSession session(screen, standardOutput, display, renderer);
+  TerminalModes modes(sequence::Dialect::xterm);
+  PageSession session(screen, modes, standardOutput, display, renderer);
   session.start();
-  PageKeyboard board(session);
+  Keyboard& board = session.makeKeyboard<PageKeyboard>();
   board.shortPause();
   EXPECT_EQ(page.nowMs, 100);
   EXPECT_EQ(page.waits, std::vector<int>{100});
   EXPECT_NE(page.shownAtFirstWait, 0u) << "the picture came after the pause";
+}
+
+// The answers to the queries asked at the start still due when the run
+// ends are awaited and taken before it is over, the last one ending the
+// wait: none is left on the page's input for the next run to take as keys.
+TEST_F(PageKeyboardTest, TheRunsEndTakesTheAnswersStillDue) {
+  Screen screen;
+  PageSink standardOutput;
+  PageSink display;
+  TerminalRenderer renderer(display);
+  TerminalModes modes(sequence::Dialect::xterm);
+  PageSession session(screen, modes, standardOutput, display, renderer);
+  session.start();
+  session.makeKeyboard<PageKeyboard>();
+  page.events = {"\x1bP1$r2 q\x1b\\", "\x1b]12;rgb:ffff/0000/0000\x1b\\"};
+  page.soon = {"\x1b[>41;380;0c", "\x1b[?64;1;2;6;22c"};
+  const RunOutcome outcome = session.finish(RunOutcome{});
+  EXPECT_EQ(outcome.exitStatus, 0);
+  EXPECT_TRUE(page.events.empty()) << "an answer left for the next run";
+  EXPECT_TRUE(page.soon.empty()) << "the last answer not awaited";
+  EXPECT_EQ(page.nowMs, 0) << "awaited on after the last answer";
 }
 
 }  // namespace
@@ -176,6 +200,11 @@ void discardInput() {
 void waitInput(int timeoutMs) {
   if (fake->waits.empty()) fake->shownAtFirstWait = fake->shown.size();
   fake->waits.push_back(timeoutMs);
+  if (timeoutMs >= 0 && !fake->soon.empty()) {
+    fake->events.push_back(fake->soon.front());
+    fake->soon.pop_front();
+    return;
+  }
   if (timeoutMs >= 0) {
     fake->nowMs += timeoutMs;
     return;

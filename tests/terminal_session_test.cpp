@@ -55,8 +55,24 @@ class PlayedSession : public TerminalSession {
   Log& log_;
 };
 
+// Keys from the terminal that log the await for the replies, and find the
+// input gone.
+class LoggedKeyboard : public DecodingKeyboard {
+ public:
+  LoggedKeyboard(Log& log, WaitHooks& hooks) : DecodingKeyboard(hooks), log_(log) {}
+
+ private:
+  Input read(char*, int) override { return {}; }
+  Input readQuietly(char*, int) override {
+    log_.push_back("replies awaited");
+    return {Input::Kind::gone};
+  }
+  void dropInput() override {}
+  Log& log_;
+};
+
 struct Played {
-  Played() { session.awaitRepliesBy([this] { log.push_back("replies awaited"); }); }
+  Played() { session.makeKeyboard<LoggedKeyboard>(log); }
   Log log;
   Screen screen;
   TerminalModes modes{sequence::Dialect::xterm};

@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -79,17 +78,9 @@ int main() {
                   renderer ? &*renderer : nullptr);
   session.start();
 
-  std::unique_ptr<Keyboard> keyboard;
-  if (inputIsConsole) {
-    auto terminalKeyboard = std::make_unique<TerminalKeyboard>(STDIN_FILENO, session);
-    TerminalKeyboard* keys = terminalKeyboard.get();
-    session.awaitRepliesBy([keys] { keys->awaitReplies(); });
-    session.watchForBreak([keys] { return keys->breakWaiting(); });
-    keyboard = std::move(terminalKeyboard);
-  } else {
-    keyboard = std::make_unique<FileKeyboard>(STDIN_FILENO, session);
-  }
-  ProgramDevices devices{screen, standardOutput, *keyboard, inputIsConsole, outputIsConsole};
+  Keyboard& keyboard = inputIsConsole ? session.makeKeyboard<TerminalKeyboard>(STDIN_FILENO)
+                                       : session.makeKeyboard<FileKeyboard>(STDIN_FILENO);
+  ProgramDevices devices{screen, standardOutput, keyboard, inputIsConsole, outputIsConsole};
   RunOutcome outcome = session.finish(runProgram(devices));
   return endProcess(outcome);
 }

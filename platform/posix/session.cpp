@@ -30,13 +30,15 @@ void Session::start() {
   if (display_) display_->whileWaiting(stopIfAsked);
   terminal_.enterRawMode();
   takeSize();
-  if (renderer_ && terminal_.isLinuxConsole()) renderer_->useDialect(sequence::Dialect::linuxConsole);
-  // Scrolls by a count only once the terminal's replies name one that takes them.
-  if (renderer_) renderer_->takeScrollUp(false);
+  if (TerminalRenderer* drawing = renderer()) {
+    if (terminal_.isLinuxConsole()) drawing->useDialect(sequence::Dialect::linuxConsole);
+    // Scrolls by a count only once the terminal's replies name one that takes them.
+    drawing->takeScrollUp(false);
+  }
   askTerminal();
 }
 
-void Session::watchForBreak(const std::function<bool()>& breakTyped) {
+void Session::watchForBreak(std::function<bool()> breakTyped) {
   standardOutput_.watchForBreak(breakTyped);
   if (!display_) return;
   display_->watchForBreak([this, breakTyped] {

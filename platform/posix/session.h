@@ -21,8 +21,7 @@ class Session : public TerminalSession {
   Session(Screen& screen, Terminal& terminal, FdSink& standardOutput, FdSink* display,
           TerminalRenderer* renderer)
       : TerminalSession(screen, terminal.modes(), standardOutput, display, renderer),
-        terminal_(terminal), standardOutput_(standardOutput), display_(display),
-        renderer_(renderer) {}
+        terminal_(terminal), standardOutput_(standardOutput), display_(display) {}
 
   // Once torvex's process group has the terminal (stopped as a background
   // job until then): raw mode and the terminal's size; the queries to the
@@ -35,12 +34,11 @@ class Session : public TerminalSession {
   void actOnSignals() override;
   std::size_t takeTypedBefore() override { return terminal_.takeTypedBefore(); }
   void pause(int ms) override;
-  // While output is blocked, the only way out is a break: how to tell that
-  // one was typed. A display given up after it is drawn again whole, should
-  // it take output again.
-  void watchForBreak(const std::function<bool()>& breakTyped);
 
  private:
+  // A display given up after a break is drawn again whole, should it take
+  // output again.
+  void watchForBreak(std::function<bool()> breakTyped) override;
   long long nowMs() override;
   bool endingSignalled() override;
   void crashLeaves(const LastPicture& last) override { terminal_.prepareCrashRestore(last); }
@@ -54,9 +52,9 @@ class Session : public TerminalSession {
   void askTerminal();
 
   Terminal& terminal_;
+  // The base's outputs as descriptors: waited on and given up as such.
   FdSink& standardOutput_;
   FdSink* display_;
-  TerminalRenderer* renderer_;
 };
 
 }  // namespace torvex

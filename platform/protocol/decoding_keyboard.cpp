@@ -82,13 +82,15 @@ bool DecodingKeyboard::readSome(int timeoutMs) {
   return take(read(bytes, timeoutMs), bytes);
 }
 
-Key DecodingKeyboard::waitKey() {
-  hooks_.actOnSignals();
-  if (std::optional<Key> key = decoded()) return *key;
+std::optional<Key> DecodingKeyboard::keyAtHand() {
+  if (std::optional<Key> key = decoded()) return key;
   while (readSome(0)) {
-    if (std::optional<Key> key = decoded()) return *key;
+    if (std::optional<Key> key = decoded()) return key;
   }
-  hooks_.beforeWait();
+  return std::nullopt;
+}
+
+Key DecodingKeyboard::nextKey() {
   for (;;) {
     followReplyMode();
     if (std::optional<Key> key = decoded()) return *key;

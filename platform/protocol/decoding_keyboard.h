@@ -13,13 +13,13 @@
 #include <deque>
 #include <optional>
 
-#include "console/keyboard.h"
 #include "platform/protocol/key_decoder.h"
+#include "platform/protocol/session_keyboard.h"
 #include "platform/protocol/wait_hooks.h"
 
 namespace torvex {
 
-class DecodingKeyboard : public Keyboard {
+class DecodingKeyboard : public SessionKeyboard {
  public:
   // How long bytes that could begin a longer sequence wait for its rest
   // before they are taken as they stand: longer than a terminal takes to
@@ -30,15 +30,11 @@ class DecodingKeyboard : public Keyboard {
   // inside one reply.
   static constexpr int kReplySilenceMs = 1000;
 
-  // The next key; the picture is brought up to date only when the wait
-  // would block, so keys typed ahead are taken without a present each.
-  Key waitKey() override;
   // Reads only when no key is decoded yet, and never waits.
   bool keyWaiting() override;
   // Drops the keys decoded and the input not read yet; replies still due
   // among them are taken first.
   void discardKeys() override;
-  void shortPause() override { hooks_.shortPause(); }
 
   // Before the terminal is given back (an ending, a stop): waits for the
   // replies still due, as long as they are, and reads a reply begun to its
@@ -51,7 +47,7 @@ class DecodingKeyboard : public Keyboard {
   bool breakWaiting();
 
  protected:
-  explicit DecodingKeyboard(WaitHooks& hooks) : hooks_(hooks) {}
+  explicit DecodingKeyboard(WaitHooks& hooks) : SessionKeyboard(hooks) {}
 
   // What a read found.
   struct Input {
@@ -84,9 +80,9 @@ class DecodingKeyboard : public Keyboard {
   // Drops the input not read yet.
   virtual void dropInput() = 0;
 
-  WaitHooks& hooks_;
-
  private:
+  std::optional<Key> keyAtHand() override;
+  Key nextKey() override;
   void followReplyMode();
   std::optional<Key> decoded();
   // A reply (or what may begin one while they are awaited) waits for its rest.

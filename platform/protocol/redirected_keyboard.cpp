@@ -24,9 +24,12 @@ std::optional<Key> RedirectedKeyboard::takeByte() {
   return Key::character(byte == '\n' ? code::kEnter : byte);
 }
 
-Key RedirectedKeyboard::waitKey() {
-  hooks_.actOnSignals();
-  if (next_ >= held_.size() && !ended_) hooks_.beforeWait();
+std::optional<Key> RedirectedKeyboard::keyAtHand() {
+  if (next_ >= held_.size() && !ended_) return std::nullopt;
+  return nextKey();
+}
+
+Key RedirectedKeyboard::nextKey() {
   while (fill()) {
     if (std::optional<Key> key = takeByte()) return *key;
   }

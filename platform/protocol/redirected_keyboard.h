@@ -10,34 +10,32 @@
 #include <optional>
 #include <string>
 
-#include "console/keyboard.h"
+#include "platform/protocol/session_keyboard.h"
 #include "platform/protocol/wait_hooks.h"
 
 namespace torvex {
 
-class RedirectedKeyboard : public Keyboard {
+class RedirectedKeyboard : public SessionKeyboard {
  public:
-  // The next byte's key, or the end; brings the picture up to date only when
-  // no byte read already is left to take.
-  Key waitKey() override;
   // A file always has a key waiting: its next byte, or its end. The wait for
   // the byte, if any, is the next key wait's.
   bool keyWaiting() override { return true; }
   // Drops the bytes read and not yet taken as keys. Nothing is read to find
   // more: what the input still holds beyond them is read as keys later.
   void discardKeys() override;
-  void shortPause() override { hooks_.shortPause(); }
 
  protected:
-  explicit RedirectedKeyboard(WaitHooks& hooks) : hooks_(hooks) {}
+  explicit RedirectedKeyboard(WaitHooks& hooks) : SessionKeyboard(hooks) {}
   // Waits for more of the input and puts it in `bytes` (empty on entry);
   // false at the input's end. Acts on signals while it waits; a read error
   // throws InputFailure.
   virtual bool read(std::string& bytes) = 0;
 
-  WaitHooks& hooks_;
-
  private:
+  // A key is at hand while a byte read already is left to take, or at the
+  // end; the next byte's key, or the end, otherwise.
+  std::optional<Key> keyAtHand() override;
+  Key nextKey() override;
   bool fill();
   std::optional<Key> takeByte();
 

@@ -6,13 +6,13 @@
 namespace torvex {
 
 LastPicture TerminalSession::shown() const {
-  return renderer_ ? lastPicture(screen_, *renderer_) : LastPicture{};
+  return drawing_.renderer ? lastPicture(screen(), *drawing_.renderer) : LastPicture{};
 }
 
 void TerminalSession::ask() {
-  display_->write(TerminalReplies::queries());
+  drawing_.display->write(TerminalReplies::queries());
   modes_.replies().asked(nowMs());
-  if (renderer_) renderer_->holdCursorColour();
+  if (drawing_.renderer) drawing_.renderer->holdCursorColour();
   queriesUnsent_ = true;
 }
 
@@ -23,7 +23,7 @@ bool TerminalSession::forgetUnsentQueries() {
 }
 
 void TerminalSession::resize(int rows, int columns) {
-  if (renderer_) renderer_->resize(rows, columns);
+  if (drawing_.renderer) drawing_.renderer->resize(rows, columns);
 }
 
 // The cursor colour is set once the terminal's own is known or will not be
@@ -34,28 +34,28 @@ void TerminalSession::takeReply(std::string_view reply) {
   TerminalReplies& replies = modes_.replies();
   replies.heard(nowMs());
   const bool found = replies.take(reply);
-  if (!renderer_) {
+  if (!drawing_.renderer) {
     crashLeaves(LastPicture{});
     return;
   }
   if (givingBack_) {
     // Awaited before the terminal goes back: a stop draws the whole picture
     // once continued, an ending draws nothing more.
-    if (found && replies.paintsBlanks()) renderer_->paintBlanks();
+    if (found && replies.paintsBlanks()) drawing_.renderer->paintBlanks();
     crashLeaves(shown());
     return;
   }
-  if (replies.cursorColourSettled()) renderer_->releaseCursorColour();
-  if (replies.takesScrollUp()) renderer_->takeScrollUp(true);
+  if (replies.cursorColourSettled()) drawing_.renderer->releaseCursorColour();
+  if (replies.takesScrollUp()) drawing_.renderer->takeScrollUp(true);
   if (found && replies.paintsBlanks()) {
-    renderer_->paintBlanks();
-    renderer_->redrawAll(screen_);
+    drawing_.renderer->paintBlanks();
+    drawing_.renderer->redrawAll(screen());
   } else if (found && replies.scrollsInDefaultColours()) {
-    renderer_->paintScrolledRows();
-    if (renderer_->scrolledPictureShown()) renderer_->redrawAll(screen_);
+    drawing_.renderer->paintScrolledRows();
+    if (drawing_.renderer->scrolledPictureShown()) drawing_.renderer->redrawAll(screen());
   }
   crashLeaves(shown());
-  display_->flush();
+  drawing_.display->flush();
 }
 
 int TerminalSession::replyWaitMs() { return modes_.replies().waitMs(nowMs()); }
@@ -73,37 +73,8 @@ int TerminalSession::awaitLeftMs() {
   return until > now ? static_cast<int>(until - now) : 0;
 }
 
-void TerminalSession::beforeWait() {
-  redrawIfPending();
-  standardOutput_.flush();
-  if (!renderer_) {
-    screen_.forgetChanges();
-    return;
-  }
-  if (replyWaitMs() == 0) renderer_->releaseCursorColour();
-  renderer_->present(screen_);
-  // Ready before the terminal shows the picture.
-  crashLeaves(shown());
-  display_->flush();
-  queriesUnsent_ = false;
-}
-
-void TerminalSession::redrawAll() {
-  if (!renderer_) return;
-  renderer_->redrawAll(screen_);
-  crashLeaves(shown());
-  display_->flush();
-  queriesUnsent_ = false;
-}
-
-void TerminalSession::presentLast() {
-  if (renderer_) renderer_->present(screen_);
-  if (display_) display_->flush();
-}
-
-void TerminalSession::flushWithin() {
-  if (display_) display_->flushWithin(kEndingGiveUpMs);
-  standardOutput_.flushWithin(kEndingGiveUpMs);
+void TerminalSession::beforePresent() {
+  if (replyWaitMs() == 0) drawing_.renderer->releaseCursorColour();
 }
 
 void TerminalSession::giveBack() {
@@ -111,17 +82,22 @@ void TerminalSession::giveBack() {
   giveTerminalBack(kEndingGiveUpMs);
 }
 
+void TerminalSession::keysFromTerminal(DecodingKeyboard& keys) {
+  keys_ = &keys;
+  watchForBreak([&keys] { return keys.breakWaiting(); });
+}
+
 void TerminalSession::awaitDueReplies() {
-  if (!awaitReplies_) return;
+  if (!keys_) return;
   givingBack_ = true;
   awaitStartedAtMs_ = nowMs();
-  awaitReplies_();
+  keys_->awaitReplies();
   givingBack_ = false;
 }
 
 void TerminalSession::giveTerminalBack(int giveUpMs) {
   restoreTerminal(shown(), giveUpMs);
-  if (renderer_) renderer_->handedOver();
+  if (drawing_.renderer) drawing_.renderer->handedOver();
 }
 
 }  // namespace torvex

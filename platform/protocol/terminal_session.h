@@ -1,8 +1,9 @@
 // The run's terminal side on any system that draws with escape sequences:
 // the renderer and its display, standard output, the terminal's modes, the
 // queries and what their replies tell, and how the terminal is given back.
-// Each system supplies its clock, its pause, what a crash leaves, and the
-// writing of the bytes that give the terminal back.
+// Each system supplies its clock, its pause, what a crash leaves, the
+// writing of the bytes that give the terminal back, and, where its outputs
+// may block, the look for a break.
 #pragma once
 
 #include <functional>
@@ -10,18 +11,17 @@
 
 #include "console/screen.h"
 #include "platform/protocol/held_output.h"
-#include "platform/protocol/run_session.h"
+#include "platform/protocol/picture_session.h"
 #include "platform/protocol/terminal_modes.h"
 #include "platform/protocol/terminal_renderer.h"
 
 namespace torvex {
 
-class TerminalSession : public RunSession {
+// The order of the writes around key waits and at the end is
+// PictureSession's; the cursor colour is set at a key wait once replies
+// are no longer awaited.
+class TerminalSession : public PictureSession {
  public:
-  // Any redraw asked for, standard output written, then the picture brought
-  // up to date and written; the cursor colour set once replies are no
-  // longer awaited.
-  void beforeWait() override;
   // What the terminal told: the cursor colour set once its own is known,
   // the picture drawn again where GNU screen or kitty was found.
   void takeReply(std::string_view reply) override;
@@ -32,19 +32,18 @@ class TerminalSession : public RunSession {
   // most: far longer than any reply takes in full, short enough that a
   // terminal that never ends one cannot hold an ending or a stop.
   static constexpr int kLongestReplyAwaitMs = 2000;
-  // How the replies still due are awaited and taken before the terminal is
-  // given back (at every ending and stop): the keyboard's part.
-  void awaitRepliesBy(std::function<void()> await) { awaitReplies_ = std::move(await); }
 
  protected:
   // `display` and `renderer` are both null when there is no terminal to
   // show the screen on.
   TerminalSession(Screen& screen, TerminalModes& modes, HeldOutput& standardOutput,
                   HeldOutput* display, TerminalRenderer* renderer)
-      : screen_(screen), modes_(modes), standardOutput_(standardOutput), display_(display),
-        renderer_(renderer) {}
+      : PictureSession(screen), modes_(modes), standardOutput_(standardOutput),
+        drawing_(display, renderer) {}
 
   TerminalModes& modes() { return modes_; }
+  TerminalRenderer* renderer() { return drawing_.renderer; }
+  HeldOutput* display() { return drawing_.display; }
   // The queries written to the display, to go out with the next picture;
   // the renderer holds its cursor colour until the terminal's own is known.
   void ask();
@@ -73,21 +72,39 @@ class TerminalSession : public RunSession {
   // Puts the terminal's own settings back and writes `modes().restore(last)`
   // to the display, giving up after `giveUpMs` without progress.
   virtual void restoreTerminal(const LastPicture& last, int giveUpMs) = 0;
+  // While output is blocked, the only way out is a break: how to tell that
+  // one was typed (outputs that never block need not know).
+  virtual void watchForBreak(std::function<bool()> /*breakTyped*/) {}
 
  private:
-  void presentLast() override;
+  // The renderer writing to its display.
+  struct Drawing : Picture {
+    Drawing(HeldOutput* shownOn, TerminalRenderer* drawnBy) : display(shownOn), renderer(drawnBy) {}
+    void present(Screen& screen) override { renderer->present(screen); }
+    void redrawAll(Screen& screen) override { renderer->redrawAll(screen); }
+    void flush() override { display->flush(); }
+    void flushWithin(int timeoutMs) override { display->flushWithin(timeoutMs); }
+    HeldOutput* display;
+    TerminalRenderer* renderer;
+  };
+
+  Picture* picture() override { return drawing_.renderer ? &drawing_ : nullptr; }
   void flushOutput() override { standardOutput_.flush(); }
-  void redrawAll() override;
-  void flushWithin() override;
+  void flushOutputWithin() override { standardOutput_.flushWithin(kEndingGiveUpMs); }
+  void beforePresent() override;
+  void drawn() override { crashLeaves(shown()); }  // ready before the terminal shows the picture
+  void written() override { queriesUnsent_ = false; }
   void giveBack() override;
+  // The replies still due are awaited through `keys` before the terminal
+  // is given back (at every ending and stop), and a blocked output looks
+  // among them for a break.
+  void keysFromTerminal(DecodingKeyboard& keys) override;
   LastPicture shown() const;
 
-  Screen& screen_;
   TerminalModes& modes_;
   HeldOutput& standardOutput_;
-  HeldOutput* display_;
-  TerminalRenderer* renderer_;
-  std::function<void()> awaitReplies_;
+  Drawing drawing_;
+  DecodingKeyboard* keys_ = nullptr;  // keys from the terminal, once made
   bool givingBack_ = false;      // the replies due are awaited before the terminal goes back
   long long awaitStartedAtMs_ = 0;
   long long signalSeenAtMs_ = -1;  // an ending signal first seen by an await; -1: none

@@ -5,6 +5,7 @@
 
 #include "console/screen.h"
 #include "dialogue/run_program.h"
+#include "platform/protocol/terminal_modes.h"
 #include "platform/protocol/terminal_renderer.h"
 #include "platform/web/page_keyboard.h"
 #include "platform/web/page_session.h"
@@ -16,9 +17,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE int torvex_run() {
   PageSink standardOutput;
   PageSink display;
   TerminalRenderer renderer(display);
-  PageSession session(screen, standardOutput, display, renderer);
+  TerminalModes modes(sequence::Dialect::xterm);
+  PageSession session(screen, modes, standardOutput, display, renderer);
   session.start();
-  PageKeyboard keyboard(session);
+  Keyboard& keyboard = session.makeKeyboard<PageKeyboard>();
   ProgramDevices devices{screen, standardOutput, keyboard, true, true};
   RunOutcome outcome = session.finish(runProgram(devices));
   return outcome.exitStatus;

@@ -5,7 +5,7 @@
 namespace torvex {
 
 void PageSession::start() {
-  renderer_.resize(kRows, kColumns);
+  resize(kRows, kColumns);
   ask();
 }
 
@@ -21,8 +21,8 @@ long long PageSession::nowMs() { return page::nowMs(); }
 
 // The page takes any amount at once: nothing is given up.
 void PageSession::restoreTerminal(const LastPicture& last, int /*giveUpMs*/) {
-  display_.write(modes().restore(last));
-  display_.flush();
+  display()->write(modes().restore(last));
+  display()->flush();
 }
 
 }  // namespace torvex

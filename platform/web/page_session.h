@@ -14,9 +14,10 @@ namespace torvex {
 
 class PageSession : public TerminalSession {
  public:
-  PageSession(Screen& screen, PageSink& standardOutput, PageSink& display, TerminalRenderer& renderer)
-      : TerminalSession(screen, modes_, standardOutput, &display, &renderer), display_(display),
-        renderer_(renderer) {}
+  // `modes`: the page's terminal's, in xterm's dialect.
+  PageSession(Screen& screen, TerminalModes& modes, PageSink& standardOutput, PageSink& display,
+              TerminalRenderer& renderer)
+      : TerminalSession(screen, modes, standardOutput, &display, &renderer) {}
 
   // The queries go out with the first picture.
   void start();
@@ -28,10 +29,6 @@ class PageSession : public TerminalSession {
   long long nowMs() override;
   // The page's terminal has no settings of its own to put back.
   void restoreTerminal(const LastPicture& last, int giveUpMs) override;
-
-  PageSink& display_;
-  TerminalRenderer& renderer_;
-  TerminalModes modes_{sequence::Dialect::xterm};  // the session holds it from its start; used only once built
 };
 
 }  // namespace torvex

@@ -13,7 +13,7 @@ constexpr DWORD kRecordsAtOnce = 128;
 constexpr int kWindowLookMs = 200;
 }  // namespace
 
-ConsoleKeyboard::ConsoleKeyboard(HANDLE input, WaitHooks& hooks) : input_(input), hooks_(hooks) {
+ConsoleKeyboard::ConsoleKeyboard(HANDLE input, WaitHooks& hooks) : SessionKeyboard(hooks), input_(input) {
   control::keysFromConsole();
 }
 
@@ -54,18 +54,21 @@ void ConsoleKeyboard::readEvents(bool block) {
   }
 }
 
-// The picture is brought up to date only when the wait would block, so keys
-// typed ahead are taken without a present each.
-Key ConsoleKeyboard::waitKey() {
-  hooks_.actOnSignals();
-  readEvents(false);
-  if (keys_.empty()) {
-    hooks_.beforeWait();
-    readEvents(true);
-  }
+Key ConsoleKeyboard::takeFirst() {
   const Key key = keys_.front();
   keys_.pop_front();
   return key;
+}
+
+std::optional<Key> ConsoleKeyboard::keyAtHand() {
+  readEvents(false);
+  if (keys_.empty()) return std::nullopt;
+  return takeFirst();
+}
+
+Key ConsoleKeyboard::nextKey() {
+  readEvents(true);
+  return takeFirst();
 }
 
 bool ConsoleKeyboard::keyWaiting() {
@@ -79,7 +82,5 @@ void ConsoleKeyboard::discardKeys() {
   while (control::takeBreakKey()) {
   }
 }
-
-void ConsoleKeyboard::shortPause() { hooks_.shortPause(); }
 
 }  // namespace torvex

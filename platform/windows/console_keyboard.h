@@ -10,29 +10,29 @@
 
 #include <deque>
 
-#include "console/keyboard.h"
+#include "platform/protocol/session_keyboard.h"
 #include "platform/protocol/wait_hooks.h"
 #include "platform/windows/key_events.h"
 
 namespace torvex {
 
-class ConsoleKeyboard : public Keyboard {
+class ConsoleKeyboard : public SessionKeyboard {
  public:
   ConsoleKeyboard(HANDLE input, WaitHooks& hooks);
 
-  Key waitKey() override;
   bool keyWaiting() override;
   // Drops the keys taken and those the console holds unread.
   void discardKeys() override;
-  void shortPause() override;
 
  private:
+  std::optional<Key> keyAtHand() override;
+  Key nextKey() override;
+  Key takeFirst();
   void takeBreakKeys();
   // Takes the events the console holds (waiting for some when `block`).
   void readEvents(bool block);
 
   HANDLE input_;
-  WaitHooks& hooks_;
   std::deque<Key> keys_;
   ConsoleKeys events_;
 };

@@ -110,13 +110,9 @@ int main() {
   ConsoleSession session(screen, system, modes, standardOutput, displayConsole, painter.get());
   session.start();
 
-  std::unique_ptr<Keyboard> keyboard;
-  if (inputIsConsole) {
-    keyboard = std::make_unique<ConsoleKeyboard>(standardInput, session);
-  } else {
-    keyboard = std::make_unique<StreamKeyboard>(standardInput, session);
-  }
-  ProgramDevices devices{screen, standardOutput, *keyboard, inputIsConsole, outputIsConsole};
+  Keyboard& keyboard = inputIsConsole ? session.makeKeyboard<ConsoleKeyboard>(standardInput)
+                                       : session.makeKeyboard<StreamKeyboard>(standardInput);
+  ProgramDevices devices{screen, standardOutput, keyboard, inputIsConsole, outputIsConsole};
   RunOutcome outcome = session.finish(runProgram(devices));
   if (endsWithAPause(system, inputIsConsole && displayConsole != nullptr,
                      outcome.signal == 0 && control::ending() == 0, underWine()))

@@ -12,6 +12,7 @@
 
 #include "console/screen.h"
 #include "platform/protocol/console_drawing.h"
+#include "platform/protocol/picture_session.h"
 #include "platform/windows/console_modes.h"
 #include "platform/windows/handle_sink.h"
 
@@ -39,20 +40,13 @@ enum class PainterKind { sequences, buffer };
 // "buffer", which picks that one on any console.
 PainterKind choosePainter(std::string_view forced, bool takesSequences, bool takesSequencesAsText);
 
-class Painter {
+// The picture on the console; its flush throws as HandleSink::flush does,
+// and a write to the console is not timed: flushWithin writes what the
+// console takes, whatever the time.
+class Painter : public Picture {
  public:
   virtual ~Painter() = default;
   virtual void resize(ConsoleSize size) = 0;
-  // Brings the console up to date with the screen (cells, cursor, bells)
-  // and makes the screen forget its recorded changes; written at once or
-  // at the next flush.
-  virtual void present(Screen& screen) = 0;
-  // Draws the whole picture again.
-  virtual void redrawAll(Screen& screen) = 0;
-  // Writes what is held; throws as HandleSink::flush does.
-  virtual void flush() = 0;
-  // Writes what the console takes and drops the rest; never throws.
-  virtual void flushWithin() = 0;
   // The picture as an ending leaves it: the function-key row gone, the
   // cursor where the screen's is shown, the modes and attributes reset.
   virtual void end(const Screen& screen) = 0;
@@ -69,7 +63,7 @@ class SequencePainter : public Painter {
   void present(Screen& screen) override { drawing_.present(screen); }
   void redrawAll(Screen& screen) override { drawing_.redrawAll(screen); }
   void flush() override { display_.flush(); }
-  void flushWithin() override { display_.flushWithin(); }
+  void flushWithin(int /*timeoutMs*/) override { display_.flushWithin(); }
   void end(const Screen& screen) override { writeAll(display_.handle(), drawing_.ending(screen)); }
   std::string crashBytes() const override { return drawing_.crashBytes(); }
 
@@ -89,7 +83,7 @@ class BufferPainter : public Painter {
   void present(Screen& screen) override;
   void redrawAll(Screen& screen) override { present(screen); }
   void flush() override {}
-  void flushWithin() override {}
+  void flushWithin(int /*timeoutMs*/) override {}
   void end(const Screen& screen) override;
   std::string crashBytes() const override { return {}; }
 

@@ -17,16 +17,6 @@ void ConsoleSession::takeSize(ConsoleSize size) {
   painter_->resize(size);
 }
 
-void ConsoleSession::beforeWait() {
-  standardOutput_.flush();
-  if (!painter_) {
-    screen_.forgetChanges();
-    return;
-  }
-  painter_->present(screen_);
-  painter_->flush();
-}
-
 void ConsoleSession::actOnSignals() {
   if (int signal = control::ending()) throw SignalEnding{signal};
   const bool bufferResized = control::takeResize();
@@ -42,26 +32,9 @@ void ConsoleSession::actOnSignals() {
 
 void ConsoleSession::pause(int ms) { waitFor(nullptr, ms, *this); }
 
-void ConsoleSession::redrawAll() {
-  if (!painter_) return;
-  painter_->redrawAll(screen_);
-  painter_->flush();
-}
-
-void ConsoleSession::presentLast() {
-  if (!painter_) return;
-  painter_->present(screen_);
-  painter_->flush();
-}
-
-void ConsoleSession::flushWithin() {
-  if (painter_) painter_->flushWithin();
-  standardOutput_.flushWithin();
-}
-
 void ConsoleSession::giveBack() {
   control::disarm();
-  if (painter_) painter_->end(screen_);
+  if (painter_) painter_->end(screen());
   modes_.restore();
 }
 

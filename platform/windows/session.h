@@ -1,33 +1,32 @@
 // The run's console side on Windows: the console's modes, the painter of
 // the display, standard output as handles, and the control events and the
-// window's size acted on around key waits. The order of the run's ending is
-// RunSession's.
+// window's size acted on around key waits. The order of the writes around
+// key waits and of the run's ending is PictureSession's.
 #pragma once
 
 #include <windows.h>
 
 #include "console/screen.h"
-#include "platform/protocol/run_session.h"
+#include "platform/protocol/picture_session.h"
 #include "platform/windows/console_modes.h"
 #include "platform/windows/handle_sink.h"
 #include "platform/windows/painter.h"
 
 namespace torvex {
 
-class ConsoleSession : public RunSession {
+class ConsoleSession : public PictureSession {
  public:
   // `display` (the console's output) and `painter` are both null when
   // there is no console to show the screen on; `console` is asked the
   // window's size.
   ConsoleSession(Screen& screen, ConsoleApi& console, ConsoleModes& modes, HandleSink& standardOutput,
                  HANDLE display, Painter* painter)
-      : screen_(screen), console_(console), modes_(modes), standardOutput_(standardOutput),
+      : PictureSession(screen), console_(console), modes_(modes), standardOutput_(standardOutput),
         display_(display), painter_(painter) {}
 
   // The window's size; from here a crash or a closed window puts the
   // console back.
   void start();
-  void beforeWait() override;
   // Besides the control events: a window of another size than the one
   // drawn for, or a buffer-size event, draws the picture again for the
   // window as it is now. The window is looked at here, at every wait: a
@@ -40,15 +39,13 @@ class ConsoleSession : public RunSession {
 
  private:
   void takeSize(ConsoleSize size);
-  void presentLast() override;
+  Picture* picture() override { return painter_; }
   void flushOutput() override { standardOutput_.flush(); }
-  void redrawAll() override;
-  void flushWithin() override;
+  void flushOutputWithin() override { standardOutput_.flushWithin(); }
   // Control events no longer acted on, the painter's ending, the console's
   // modes put back.
   void giveBack() override;
 
-  Screen& screen_;
   ConsoleApi& console_;
   ConsoleModes& modes_;
   HandleSink& standardOutput_;

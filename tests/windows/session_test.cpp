@@ -22,7 +22,7 @@ class RecordingPainter : public Painter {
   void present(Screen&) override {}
   void redrawAll(Screen&) override { ++redraws; }
   void flush() override {}
-  void flushWithin() override {}
+  void flushWithin(int) override {}
   void end(const Screen&) override {}
   std::string crashBytes() const override { return {}; }
 
