@@ -796,7 +796,10 @@ Quad logarithmOfSpecial(QuadBits bits, Quad x) {
   return quadOf(kNotANumber);
 }
 
-bool positiveFinite(QuadBits bits, Quad x) { return !isInfOrNaN(bits) && x > 0; }
+// From the bits: the sign clear, neither zero nor infinite nor not a number.
+bool positiveFinite(QuadBits bits) {
+  return !(bits.high >> 63) && !isInfOrNaN(bits) && (bits.high | bits.low) != 0;
+}
 
 }  // namespace
 
@@ -875,7 +878,7 @@ TORVEX_INLINED Quad exp2Of(Quad y) {
 template <bool kFused>
 TORVEX_INLINED Quad log2Of(Quad x) {
   QuadBits bits = bitsOf(x);
-  if (!positiveFinite(bits, x)) return logarithmOfSpecial(bits, x);
+  if (!positiveFinite(bits)) return logarithmOfSpecial(bits, x);
   Decomposed d = decompose(bits);
   Reduced m = reduce<kFused>(d);
   Pair log2 = add({static_cast<double>(m.exponent), 0}, multiply<kFused>(m.lnM, kLog2e));
@@ -887,7 +890,7 @@ TORVEX_INLINED Quad log2Of(Quad x) {
 template <bool kFused>
 TORVEX_INLINED Quad lnOf(Quad x) {
   QuadBits bits = bitsOf(x);
-  if (!positiveFinite(bits, x)) return logarithmOfSpecial(bits, x);
+  if (!positiveFinite(bits)) return logarithmOfSpecial(bits, x);
   if (double z = nearOne(bits); z != 1) return lnNearOne(z);
   Decomposed d = decompose(bits);
   Reduced m = reduce<kFused>(d);
