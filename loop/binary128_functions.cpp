@@ -869,7 +869,8 @@ TORVEX_INLINED Quad exp2Of(Quad y) {
   double sixtyFourths = f.hi * 64;
   int j = static_cast<int>(sixtyFourths < 0 ? sixtyFourths - 0.5 : sixtyFourths + 0.5);
   Pair g = twoSum(f.hi - j / 64.0, f.lo);
-  Pair power = multiply<kFused>(kPower[j + 32], expSmall<kFused>(multiply<kFused>(g, kLn2)));  // in [2^-1/2, 2^1/2]
+  Pair power =  // in [2^-1/2, 2^1/2]
+      multiply<kFused>(kPower[j + 32], expSmall<kFused>(multiply<kFused>(g, kLn2)));
   Quad rounded;
   if (!roundedSurely(power, rounded)) return slowPowerOfTwo(y);
   return scaled(rounded, n);

@@ -85,7 +85,9 @@ inline int compareNumbers(QuadBits a, QuadBits b) {
   bool aNegative = a.high >> 63, bNegative = b.high >> 63;
   if ((aHigh | a.low | bHigh | b.low) == 0) return 0;
   if (aNegative != bNegative) return aNegative ? -1 : 1;
-  int magnitudes = aHigh != bHigh ? (aHigh < bHigh ? -1 : 1) : a.low != b.low ? (a.low < b.low ? -1 : 1) : 0;
+  int magnitudes = aHigh != bHigh   ? (aHigh < bHigh ? -1 : 1)
+                   : a.low != b.low ? (a.low < b.low ? -1 : 1)
+                                    : 0;
   return aNegative ? -magnitudes : magnitudes;
 }
 
