@@ -5,7 +5,27 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
+
+// The products of the double-double arithmetic are exact either way: by the
+// fused multiply-add where the processor has one, by Veltkamp's split where
+// it has none (the library's fma is exact there too, but far slower). On
+// amd64 the processor is asked once, the functions being compiled twice.
+#if defined(__FP_FAST_FMA)
+#define TORVEX_FUSED_ALWAYS 1
+#else
+#define TORVEX_FUSED_ALWAYS 0
+#endif
+#if !TORVEX_FUSED_ALWAYS && defined(__x86_64__) && defined(__GNUC__)
+#define TORVEX_FUSED_WHERE_PRESENT 1
+#define TORVEX_INLINED [[gnu::always_inline]] inline
+#define TORVEX_FUSED_TARGET [[gnu::target("fma")]]
+#else
+#define TORVEX_FUSED_WHERE_PRESENT 0
+#define TORVEX_INLINED inline
+#define TORVEX_FUSED_TARGET
+#endif
 
 namespace torvex::binary128 {
 
@@ -28,10 +48,13 @@ Pair fastTwoSum(double a, double b) {  // |a| >= |b|
   return {s, b - (s - a)};
 }
 
-// a * b exactly (Dekker, with Veltkamp's split).
-Pair twoProduct(double a, double b) {
-  constexpr double kSplit = 134217729.0;  // 2^27 + 1
+// a * b exactly: p and a * b - p, by the fused multiply-add or by Dekker's
+// product with Veltkamp's split, the same pair.
+template <bool kFused>
+TORVEX_INLINED Pair twoProduct(double a, double b) {
   double p = a * b;
+  if constexpr (kFused) return {p, std::fma(a, b, -p)};
+  constexpr double kSplit = 134217729.0;  // 2^27 + 1
   double t = kSplit * a;
   double aHi = t - (t - a), aLo = a - aHi;
   t = kSplit * b;
@@ -46,8 +69,9 @@ Pair add(Pair a, Pair b) {
   return fastTwoSum(s.hi, s.lo + t.lo);
 }
 
-Pair multiply(Pair a, Pair b) {
-  Pair p = twoProduct(a.hi, b.hi);
+template <bool kFused>
+TORVEX_INLINED Pair multiply(Pair a, Pair b) {
+  Pair p = twoProduct<kFused>(a.hi, b.hi);
   return fastTwoSum(p.hi, p.lo + (a.hi * b.lo + a.lo * b.hi));
 }
 
@@ -329,7 +353,7 @@ constexpr Pair kLog2e = {0x1.71547652b82fep+0, 0x1.777d0ffda0d24p-56};
 
 struct Table {
   std::array<double, kEntries> reciprocal;
-  std::array<Pair, 9> seriesCoefficient;  // (-1)^(k+1) / k, k = 1 to 8
+  std::array<Pair, 7> seriesCoefficient;  // (-1)^(k+1) / k, k = 1 to 6
   std::array<Pair, 6> inverseFactorial;    // 1 / k!, k = 0 to 5
 };
 
@@ -341,9 +365,9 @@ Table makeTable() {
     if (i == 63 || i == 64) r = 1;  // m within 1/256 of 1: nothing to take away
     t.reciprocal[i] = r;
   }
-  for (int k = 1; k <= 8; ++k) {
+  for (int k = 1; k <= 6; ++k) {
     double hi = 1.0 / k;
-    Pair product = twoProduct(hi, k);  // 1 - product is 1/k - hi times k
+    Pair product = twoProduct<false>(hi, k);  // 1 - product is 1/k - hi times k
     Pair inverse = {hi, ((1 - product.hi) - product.lo) / k};
     if (k % 2 == 0) inverse = {-inverse.hi, -inverse.lo};
     t.seriesCoefficient[k] = inverse;
@@ -361,15 +385,20 @@ const Table& table() {
   return t;
 }
 
-// ln(1 + z) for |z| <= 2^-8: the series to z^14, the terms from z^9 on
-// in double precision.
-Pair lnOnePlus(Pair z) {
+// ln(1 + z) for |z| <= 2^-8: z (1 - z/2 + z^2/3 - ...) to z^12, the terms
+// from z^7 on in double precision. Relative to z, what is left out is below
+// |z|^12 / 13 < 2^-99, and the double tail (below 0.15, with a relative error
+// below 2^-50) enters times z^6, for less than 2^-100: far inside the 2^-90
+// the rounding that takes this result allows for, as is the rest of the
+// double-double arithmetic's error (some 2^-100).
+template <bool kFused>
+TORVEX_INLINED Pair lnOnePlus(Pair z) {
   const Table& t = table();
-  double tail = -1.0 / 14;
-  for (int k = 13; k >= 9; --k) tail = (k % 2 ? 1.0 : -1.0) / k + z.hi * tail;
+  double tail = -1.0 / 12;
+  for (int k = 11; k >= 7; --k) tail = (k % 2 ? 1.0 : -1.0) / k + z.hi * tail;
   Pair sum = {tail, 0};
-  for (int k = 8; k >= 1; --k) sum = add(t.seriesCoefficient[k], multiply(z, sum));
-  return multiply(z, sum);
+  for (int k = 6; k >= 1; --k) sum = add(t.seriesCoefficient[k], multiply<kFused>(z, sum));
+  return multiply<kFused>(z, sum);
 }
 
 // A positive extended value x, normal or subnormal, as significand
@@ -395,7 +424,8 @@ struct Reduced {
   Pair lnM;
 };
 
-Reduced reduce(Decomposed x) {
+template <bool kFused>
+TORVEX_INLINED Reduced reduce(Decomposed x) {
   int exponent = x.exponent;
   double scale = 0x1p-63;
   if (x.significand >= std::uint64_t{3} << 62) {  // m >= 1.5: halve it
@@ -407,11 +437,11 @@ Reduced reduce(Decomposed x) {
   const Table& t = table();
   int i = static_cast<int>((mHi - 0.75) * 256);
   double r = t.reciprocal[i];
-  Pair product = twoProduct(mHi, r);  // m r = product + mLo r, exactly
+  Pair product = twoProduct<kFused>(mHi, r);  // m r = product + mLo r, exactly
   Pair low = twoSum(product.lo, mLo * r);
   Pair z = twoSum(product.hi - 1, low.hi);
   z = fastTwoSum(z.hi, z.lo + low.lo);
-  return {exponent, add(kMinusLnReciprocal[i], lnOnePlus(z))};
+  return {exponent, add(kMinusLnReciprocal[i], lnOnePlus<kFused>(z))};
 }
 
 // The pair's value rounded to 64 bits in `result`, unless the pair lies
@@ -479,7 +509,7 @@ double nearOne(QuadBits bits) {
 // distance to any point half way between extended values other than itself.
 // When z - z^2/2 is such a point, the sign of z^3 decides.
 Quad lnNearOne(double z) {
-  Pair square = twoProduct(z, z);
+  Pair square = twoProduct<false>(z, z);
   Quad head = static_cast<Quad>(z) -
               (static_cast<Quad>(square.hi / 2) + static_cast<Quad>(square.lo / 2));
   int side = halfWay(head) ? (z > 0) - (z < 0) : 0;
@@ -488,7 +518,8 @@ Quad lnNearOne(double z) {
 
 // e^t for |t| <= ln 2 / 128: the series to t^10, the terms from t^6 on in
 // double precision.
-Pair expSmall(Pair t) {
+template <bool kFused>
+TORVEX_INLINED Pair expSmall(Pair t) {
   double tail = 1.0 / 3628800;  // 1/10!
   for (int k = 9; k >= 6; --k) {
     double inverseFactorial = 1;
@@ -496,7 +527,7 @@ Pair expSmall(Pair t) {
     tail = inverseFactorial + t.hi * tail;
   }
   Pair sum = {tail, 0};
-  for (int k = 5; k >= 0; --k) sum = add(table().inverseFactorial[k], multiply(t, sum));
+  for (int k = 5; k >= 0; --k) sum = add(table().inverseFactorial[k], multiply<kFused>(t, sum));
   return sum;
 }
 
@@ -765,7 +796,10 @@ Quad logarithmOfSpecial(QuadBits bits, Quad x) {
   return quadOf(kNotANumber);
 }
 
-bool positiveFinite(QuadBits bits, Quad x) { return !isInfOrNaN(bits) && x > 0; }
+// From the bits: the sign clear, neither zero nor infinite nor not a number.
+bool positiveFinite(QuadBits bits) {
+  return !(bits.high >> 63) && !isInfOrNaN(bits) && (bits.high | bits.low) != 0;
+}
 
 }  // namespace
 
@@ -808,7 +842,10 @@ bool splitQuickly(Quad y, int& n, Pair& f) {
 #endif
 }
 
-Quad extendedExp2Of(Quad y) {
+namespace {
+
+template <bool kFused>
+TORVEX_INLINED Quad exp2Of(Quad y) {
   int n;
   Pair f;
   if (!splitQuickly(y, n, f)) {
@@ -832,35 +869,71 @@ Quad extendedExp2Of(Quad y) {
   double sixtyFourths = f.hi * 64;
   int j = static_cast<int>(sixtyFourths < 0 ? sixtyFourths - 0.5 : sixtyFourths + 0.5);
   Pair g = twoSum(f.hi - j / 64.0, f.lo);
-  Pair power = multiply(kPower[j + 32], expSmall(multiply(g, kLn2)));  // in [2^-1/2, 2^1/2]
+  Pair power =  // in [2^-1/2, 2^1/2]
+      multiply<kFused>(kPower[j + 32], expSmall<kFused>(multiply<kFused>(g, kLn2)));
   Quad rounded;
   if (!roundedSurely(power, rounded)) return slowPowerOfTwo(y);
   return scaled(rounded, n);
 }
 
-Quad extendedLog2Of(Quad x) {
+template <bool kFused>
+TORVEX_INLINED Quad log2Of(Quad x) {
   QuadBits bits = bitsOf(x);
-  if (!positiveFinite(bits, x)) return logarithmOfSpecial(bits, x);
+  if (!positiveFinite(bits)) return logarithmOfSpecial(bits, x);
   Decomposed d = decompose(bits);
-  Reduced m = reduce(d);
-  Pair log2 = add({static_cast<double>(m.exponent), 0}, multiply(m.lnM, kLog2e));
+  Reduced m = reduce<kFused>(d);
+  Pair log2 = add({static_cast<double>(m.exponent), 0}, multiply<kFused>(m.lnM, kLog2e));
   Quad rounded;
   if (log2.hi == 0 || roundedSurely(log2, rounded)) return log2.hi == 0 ? 0 : rounded;
   return slowLogarithm(d, true);
 }
 
-Quad extendedLnOf(Quad x) {
+template <bool kFused>
+TORVEX_INLINED Quad lnOf(Quad x) {
   QuadBits bits = bitsOf(x);
-  if (!positiveFinite(bits, x)) return logarithmOfSpecial(bits, x);
+  if (!positiveFinite(bits)) return logarithmOfSpecial(bits, x);
   if (double z = nearOne(bits); z != 1) return lnNearOne(z);
   Decomposed d = decompose(bits);
-  Reduced m = reduce(d);
-  Pair exponentPart = twoProduct(m.exponent, kLn2.hi);
+  Reduced m = reduce<kFused>(d);
+  Pair exponentPart = twoProduct<kFused>(m.exponent, kLn2.hi);
   exponentPart = fastTwoSum(exponentPart.hi, exponentPart.lo + m.exponent * kLn2.lo);
   Pair ln = add(exponentPart, m.lnM);
   Quad rounded;
   if (roundedSurely(ln, rounded)) return rounded;
   return slowLogarithm(d, false);
+}
+
+// The same with the fused multiply-add, compiled for processors that have
+// it; taken only where the processor has it.
+TORVEX_FUSED_TARGET Quad fusedExp2Of(Quad y) { return exp2Of<true>(y); }
+TORVEX_FUSED_TARGET Quad fusedLog2Of(Quad x) { return log2Of<true>(x); }
+TORVEX_FUSED_TARGET Quad fusedLnOf(Quad x) { return lnOf<true>(x); }
+
+bool fused(Products products) {
+  if (products == Products::kSplit) return false;
+#if TORVEX_FUSED_WHERE_PRESENT
+  static const bool present = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("fma") != 0;
+  }();
+  return present;
+#else
+  return TORVEX_FUSED_ALWAYS;
+#endif
+}
+
+}  // namespace
+
+Quad extendedExp2Of(Quad y, Products products) {
+  return fused(products) ? fusedExp2Of(y) : exp2Of<false>(y);
+}
+
+Quad extendedLog2Of(Quad x, Products products) {
+  return fused(products) ? fusedLog2Of(x) : log2Of<false>(x);
+}
+
+Quad extendedLnOf(Quad x, Products products) {
+  return fused(products) ? fusedLnOf(x) : lnOf<false>(x);
 }
 
 Quad slowLog2Of(Quad x) { return slowLogarithm(decompose(bitsOf(x)), true); }

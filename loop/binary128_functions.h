@@ -15,15 +15,21 @@
 
 namespace torvex::binary128 {
 
+// How the exact products of the double-double arithmetic are formed: the
+// quickest way the processor has (its fused multiply-add where it has one),
+// or always by splitting the factors, for the tests. The results are the
+// same.
+enum class Products { kQuickest, kSplit };
+
 // log2 x and ln x, each rounded to nearest, ties to even, to 64 bits: 0 for
 // x = 1, -infinity for a zero, +infinity for +infinity and not a number for a
 // negative x or one not a number.
-Quad extendedLog2Of(Quad x);
-Quad extendedLnOf(Quad x);
+Quad extendedLog2Of(Quad x, Products products = Products::kQuickest);
+Quad extendedLnOf(Quad x, Products products = Products::kQuickest);
 
 // 2^y rounded to nearest, ties to even, to 64 bits, with the extended
 // format's subnormals, 0 and infinity at the ends.
-Quad extendedExp2Of(Quad y);
+Quad extendedExp2Of(Quad y, Products products = Products::kQuickest);
 
 // The slow path alone, for the tests: the same results for a positive finite
 // x other than 1, and for a y that is no whole number and whose power lies

@@ -72,6 +72,32 @@ inline constexpr std::uint64_t kExtendedUnit = std::uint64_t{1} << kDroppedBits;
 
 inline bool isInfOrNaN(QuadBits bits) { return (bits.high >> 48 & 0x7FFF) == 0x7FFF; }
 
+inline bool isNotANumber(QuadBits bits) {
+  return isInfOrNaN(bits) && ((bits.high << 16) | bits.low) != 0;
+}
+
+// The order of a and b, neither of them not a number, from their bits: -1,
+// 0 or 1 as a lies below, at or above b, -0 at +0 (as the binary128
+// comparisons, which are library calls on most processors).
+inline int compareNumbers(QuadBits a, QuadBits b) {
+  constexpr std::uint64_t kMagnitude = ~std::uint64_t{0} >> 1;
+  std::uint64_t aHigh = a.high & kMagnitude, bHigh = b.high & kMagnitude;
+  bool aNegative = a.high >> 63, bNegative = b.high >> 63;
+  if ((aHigh | a.low | bHigh | b.low) == 0) return 0;
+  if (aNegative != bNegative) return aNegative ? -1 : 1;
+  int magnitudes = aHigh != bHigh   ? (aHigh < bHigh ? -1 : 1)
+                   : a.low != b.low ? (a.low < b.low ? -1 : 1)
+                                    : 0;
+  return aNegative ? -magnitudes : magnitudes;
+}
+
+// The comparison of a and b, false where either is not a number.
+template <class Holds>
+inline bool compared(Quad a, Quad b, Holds holds) {
+  QuadBits aBits = bitsOf(a), bBits = bitsOf(b);
+  return !isNotANumber(aBits) && !isNotANumber(bBits) && holds(compareNumbers(aBits, bBits));
+}
+
 // Whether q lies exactly half way between two neighbouring extended values.
 inline bool halfWay(Quad q) {
   QuadBits bits = bitsOf(q);

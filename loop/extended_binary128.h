@@ -10,6 +10,7 @@
 // the same correctly rounded values.
 #pragma once
 
+#include <cstdint>
 #include <type_traits>
 
 #include "loop/binary128_functions.h"
@@ -26,8 +27,8 @@ class Extended {
 
   constexpr Extended() = default;
   constexpr Extended(int value) : value_(value) {}
-  constexpr Extended(float value) : value_(value) {
-    if (!std::is_constant_evaluated()) binary128::widenedSingle(value, value_);
+  constexpr Extended(float value) {
+    if (std::is_constant_evaluated() || !binary128::widenedSingle(value, value_)) value_ = value;
   }
   constexpr Extended(double value) : value_(value) {}
 
@@ -60,9 +61,15 @@ class Extended {
     return x;
   }
 
-  friend bool operator==(Extended a, Extended b) { return a.value_ == b.value_; }
-  friend bool operator<(Extended a, Extended b) { return a.value_ < b.value_; }
-  friend bool operator>(Extended a, Extended b) { return a.value_ > b.value_; }
+  friend bool operator==(Extended a, Extended b) {
+    return binary128::compared(a.value_, b.value_, [](int order) { return order == 0; });
+  }
+  friend bool operator<(Extended a, Extended b) {
+    return binary128::compared(a.value_, b.value_, [](int order) { return order < 0; });
+  }
+  friend bool operator>(Extended a, Extended b) {
+    return binary128::compared(a.value_, b.value_, [](int order) { return order > 0; });
+  }
 
  private:
   static Extended negated(Extended x) {
@@ -72,10 +79,7 @@ class Extended {
   Quad value_ = 0;
 };
 
-inline bool isNaN(Extended x) {
-  binary128::QuadBits bits = binary128::bitsOf(x.quad());
-  return binary128::isInfOrNaN(bits) && ((bits.high << 16) | bits.low) != 0;
-}
+inline bool isNaN(Extended x) { return binary128::isNotANumber(binary128::bitsOf(x.quad())); }
 inline bool isFinite(Extended x) { return !binary128::isInfOrNaN(binary128::bitsOf(x.quad())); }
 inline bool signBit(Extended x) { return binary128::bitsOf(x.quad()).high >> 63; }
 
@@ -101,9 +105,10 @@ inline float nearestSingle(Extended x) {
   return static_cast<float>(x.quad());
 }
 
+// The magnitude below 2^-149: its exponent field below 2^-149's.
 inline bool belowSmallestSubnormal(Extended x) {
-  Extended::Quad q = x.quad();
-  return (q < 0 ? -q : q) < 0x1p-149;
+  constexpr std::uint64_t kMagnitude = ~std::uint64_t{0} >> 1;
+  return (binary128::bitsOf(x.quad()).high & kMagnitude) < std::uint64_t{16383 - 149} << 48;
 }
 
 }  // namespace torvex

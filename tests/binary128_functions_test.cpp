@@ -71,6 +71,10 @@ Quad correctlyRounded(Quad x, int (*f)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t)) {
   return result;
 }
 
+// The products by the processor's fused multiply-add where it has one, and
+// by the split of the factors: each way must give the same results.
+constexpr Products kBothWays[] = {Products::kQuickest, Products::kSplit};
+
 // Equal, or both not a number.
 bool same(Quad a, Quad b) { return a == b || (a != a && b != b); }
 
@@ -97,14 +101,17 @@ TEST(Binary128FunctionsTest, CorrectlyRoundedToSixtyFourBits) {
   int wrong = 0;
   for (Quad x : values) {
     for (bool natural : {false, true}) {
-      Quad ours = natural ? extendedLnOf(x) : extendedLog2Of(x);
-      if (ours == correctlyRounded(x, natural ? mpfr_log : mpfr_log2)) continue;
-      if (++wrong <= 5)
-        ADD_FAILURE() << (natural ? "ln" : "log2") << " of the extended value with bits "
-                      << std::hex << bitsOf(x).high << " " << bitsOf(x).low;
+      Quad exact = correctlyRounded(x, natural ? mpfr_log : mpfr_log2);
+      for (Products products : kBothWays) {
+        Quad ours = natural ? extendedLnOf(x, products) : extendedLog2Of(x, products);
+        if (ours == exact) continue;
+        if (++wrong <= 5)
+          ADD_FAILURE() << (natural ? "ln" : "log2") << " of the extended value with bits "
+                        << std::hex << bitsOf(x).high << " " << bitsOf(x).low;
+      }
     }
   }
-  EXPECT_EQ(wrong, 0) << "of " << 2 * values.size();
+  EXPECT_EQ(wrong, 0) << "of " << 4 * values.size();
 }
 
 TEST(Binary128FunctionsTest, PowerOfTwoCorrectlyRoundedToSixtyFourBits) {
@@ -122,12 +129,15 @@ TEST(Binary128FunctionsTest, PowerOfTwoCorrectlyRoundedToSixtyFourBits) {
   int wrong = 0;
   for (Quad y : values) {
     if (!(y > -16000 && y < 16000)) continue;
-    if (extendedExp2Of(y) == correctlyRounded(y, mpfr_exp2)) continue;
-    if (++wrong <= 5)
-      ADD_FAILURE() << "exp2 of the extended value with bits " << std::hex << bitsOf(y).high
-                    << " " << bitsOf(y).low;
+    Quad exact = correctlyRounded(y, mpfr_exp2);
+    for (Products products : kBothWays) {
+      if (extendedExp2Of(y, products) == exact) continue;
+      if (++wrong <= 5)
+        ADD_FAILURE() << "exp2 of the extended value with bits " << std::hex << bitsOf(y).high
+                      << " " << bitsOf(y).low;
+    }
   }
-  EXPECT_EQ(wrong, 0) << "of " << values.size();
+  EXPECT_EQ(wrong, 0) << "of " << 2 * values.size();
 }
 
 // The slow path on its own, on values of every kind: it rounds what the
@@ -223,16 +233,19 @@ TEST(Binary128FunctionsTest, HardCasesAndEnds) {
                  ? extendedValue(c.significand, -16382, c.negative) *
                        timesPowerOfTwo(1, c.exponent + 16382)
                  : extendedValue(c.significand, c.exponent, c.negative);
-    Quad ours = c.function == kLog2  ? extendedLog2Of(x)
-                : c.function == kLn ? extendedLnOf(x)
-                                    : extendedExp2Of(x);
     Quad exact = correctlyRounded(x, c.function == kLog2  ? mpfr_log2
                                      : c.function == kLn ? mpfr_log
                                                          : mpfr_exp2);
-    if (same(ours, exact)) continue;
-    ++wrong;
-    ADD_FAILURE() << "function " << c.function << " of " << std::hex << c.significand << std::dec
-                  << " 2^" << c.exponent << (c.negative ? " negative" : "");
+    for (Products products : kBothWays) {
+      Quad ours = c.function == kLog2  ? extendedLog2Of(x, products)
+                  : c.function == kLn ? extendedLnOf(x, products)
+                                      : extendedExp2Of(x, products);
+      if (same(ours, exact)) continue;
+      ++wrong;
+      ADD_FAILURE() << "function " << c.function << " of " << std::hex << c.significand
+                    << std::dec << " 2^" << c.exponent << (c.negative ? " negative" : "")
+                    << (products == Products::kSplit ? ", split products" : "");
+    }
   }
   EXPECT_EQ(wrong, 0);
   // Zeros, infinities and not a number.

@@ -73,6 +73,30 @@ TEST(Binary128RoundingTest, TheBitsAreThoseOfTheValue) {
   EXPECT_TRUE(quadOf({0x3FBF'0000'0000'0000, 0}) == 0x1p-64);
 }
 
+// The comparisons from the bits against binary128's own, on every pair of
+// values of each kind: zeros of both signs, subnormals, neighbours in the
+// low and the high half, the ends, infinities and not-a-numbers.
+TEST(Binary128RoundingTest, ComparisonsFromTheBitsAreBinary128s) {
+  const QuadBits kinds[] = {
+      {0, 0}, {kNegative, 0}, {0, 1}, {kNegative, 1}, {0, kAllOnes}, {0x0001'0000'0000'0000, 0},
+      {kOne, 0}, {kOne, 1}, {kOne, kAllOnes}, {kOne + 1, 0}, {kOne + 1, 1},
+      {kNegative | kOne, 0}, {kNegative | kOne, 1}, {kNegative | (kOne + 1), 0},
+      {0x7FFE'FFFF'FFFF'FFFF, kAllOnes}, {kNegative | 0x7FFE'FFFF'FFFF'FFFF, kAllOnes},
+      {kInfinity, 0}, {kNegative | kInfinity, 0}, {kInfinity, 1}, {kInfinity | 1, 0},
+      {kNegative | kInfinity | 0x8000'0000'0000, 0},
+  };
+  for (QuadBits a : kinds) {
+    for (QuadBits b : kinds) {
+      Quad x = quadOf(a), y = quadOf(b);
+      SCOPED_TRACE(testing::Message() << std::hex << a.high << " " << a.low << " against "
+                                      << b.high << " " << b.low);
+      EXPECT_EQ(compared(x, y, [](int order) { return order == 0; }), x == y);
+      EXPECT_EQ(compared(x, y, [](int order) { return order < 0; }), x < y);
+      EXPECT_EQ(compared(x, y, [](int order) { return order > 0; }), x > y);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace torvex::binary128
 
