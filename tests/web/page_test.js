@@ -872,9 +872,10 @@ test('on a touch screen the page says to tap the screen to type, until it is tap
   await desktop.close();
   const page = await openPage(undefined, { viewport: { width: 844, height: 390 }, isMobile: true, hasTouch: true,
                                            deviceScaleFactor: 3 });
-  assert.strictEqual(await page.isVisible('#tap-text'), true);
+  // (awaited, not looked at once: a loaded machine may draw the page late)
+  await page.waitForSelector('#tap-text', { state: 'visible', timeout: 10000 });
   await page.tap('#screen');
-  assert.strictEqual(await page.isVisible('#tap-text'), false);
+  await page.waitForSelector('#tap-text', { state: 'hidden', timeout: 10000 });
   await typeLines(page, '7.1');
   await sameAsNative(page);
   await page.close();
