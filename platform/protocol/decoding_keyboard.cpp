@@ -14,9 +14,12 @@ namespace {
 constexpr std::size_t kMostKeysAhead = KeyDecoder::kCapacity;
 }  // namespace
 
-// What may be a reply is looked at as bytes come and before every wait, not
-// for every key.
-void DecodingKeyboard::followReplyMode() { decoder_.setReplyMode(hooks_.replyMode()); }
+// What may be a reply, and how characters come, are looked at as bytes come
+// and before every wait, not for every key.
+void DecodingKeyboard::followReplyMode() {
+  decoder_.setReplyMode(hooks_.replyMode());
+  decoder_.setLatin1Input(hooks_.latin1Input());
+}
 
 std::optional<Key> DecodingKeyboard::decoded() {
   if (!typedAhead_.empty()) {

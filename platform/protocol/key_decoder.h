@@ -1,6 +1,7 @@
 // Turns the bytes a terminal sends into PC keys: escape sequences of xterm,
 // VTE, rxvt, st, tmux/screen and the Linux console, Alt as an Escape prefix,
-// and UTF-8 characters as their code page 437 codes. The terminal's replies
+// and UTF-8 characters (or, from a terminal in an 8-bit character set,
+// Latin-1 ones) as their code page 437 codes. The terminal's replies
 // to queries, told by the reply scanner, are cut out of the keys and kept
 // apart.
 #pragma once
@@ -65,6 +66,8 @@ class KeyDecoder {
   // What may be a reply from now on (see ReplyMode). A reply begun is read
   // to its end whatever the mode becomes.
   void setReplyMode(ReplyMode mode) { mode_ = mode; }
+  // The terminal sends each character as one byte of Latin-1, not as UTF-8.
+  void setLatin1Input(bool latin1) { latin1_ = latin1; }
 
  private:
   struct Front;
@@ -87,6 +90,7 @@ class KeyDecoder {
   std::deque<Key> ready_;  // keys decoded by a time-out, taken before held_
   std::deque<std::string> replies_;
   ReplyMode mode_ = ReplyMode::none;
+  bool latin1_ = false;
   State state_;
 };
 

@@ -38,6 +38,8 @@ void TerminalSession::takeReply(std::string_view reply) {
     crashLeaves(LastPicture{});
     return;
   }
+  // From now on in Latin-1; what was drawn in UTF-8 beyond ASCII is drawn again.
+  const bool redraw = replies.eightBitSet() && renderer_->drawInLatin1();
   if (givingBack_) {
     // Awaited before the terminal goes back: a stop draws the whole picture
     // once continued, an ending draws nothing more.
@@ -52,7 +54,9 @@ void TerminalSession::takeReply(std::string_view reply) {
     renderer_->redrawAll(screen_);
   } else if (found && replies.scrollsInDefaultColours()) {
     renderer_->paintScrolledRows();
-    if (renderer_->scrolledPictureShown()) renderer_->redrawAll(screen_);
+    if (renderer_->scrolledPictureShown() || redraw) renderer_->redrawAll(screen_);
+  } else if (redraw) {
+    renderer_->redrawAll(screen_);
   }
   crashLeaves(shown());
   display_->flush();
