@@ -91,7 +91,8 @@ class DecodingKeyboard : public Keyboard {
   std::optional<Key> decoded();
   // A reply (or what may begin one while they are awaited) waits for its rest.
   bool replyBegun() const;
-  void passReplies();
+  bool passReplies();
+  std::optional<Key> nextKey();
   void decodeAhead(std::size_t most);
   bool take(const Input& input, const char* bytes);
   bool readSome(int timeoutMs);

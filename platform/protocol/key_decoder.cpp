@@ -508,7 +508,7 @@ bool KeyDecoder::takeFront(bool timedOut, std::optional<Key>& key, Wait* wait) {
   return true;
 }
 
-std::optional<Key> KeyDecoder::next() {
+std::optional<Key> KeyDecoder::next(bool toReply) {
   if (!ready_.empty()) {
     const Key key = ready_.front();
     ready_.pop_front();
@@ -516,7 +516,7 @@ std::optional<Key> KeyDecoder::next() {
   }
   std::optional<Key> key;
   while (takeFront(false, key)) {
-    if (key) return key;
+    if (key || (toReply && !replies_.empty())) return key;
   }
   return std::nullopt;
 }

@@ -42,8 +42,9 @@ class KeyDecoder {
   std::size_t feed(std::string_view bytes);
   std::size_t room() const { return kCapacity - (held_.size() - start_); }
   // The next complete key, if one is held. Replies met on the way are kept
-  // for takeReply.
-  std::optional<Key> next();
+  // for takeReply; `toReply`: the decoding stops behind one, so that what
+  // it tells (the terminal's character set) holds for the bytes after it.
+  std::optional<Key> next(bool toReply = false);
   // The next reply of the terminal (its 7-bit form, introducer to
   // terminator, as the reply scanner gives it).
   std::optional<std::string> takeReply();
