@@ -8,7 +8,7 @@
 //   IND        ESC D            cursor one row down; at the bottom margin the
 //                               scroll region moves up one row
 //   NEL        ESC E            like IND, and to column 1
-//   ST         ESC \             ends a string (one a C1 control byte began,
+//   ST         ESC \            ends a string (one a C1 control byte began,
 //                               in a terminal of an 8-bit character set)
 //   DECSC      ESC 7            cursor position (and attributes) saved
 //   DECRC      ESC 8            cursor position (and attributes) back as saved
