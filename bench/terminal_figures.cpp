@@ -24,6 +24,7 @@
 #include "platform/protocol/escape_sequences.h"
 #include "platform/protocol/terminal_modes.h"
 #include "platform/protocol/terminal_renderer.h"
+#include "platform/protocol/terminal_replies.h"
 #include "screen_text.h"
 
 namespace torvex::bench {
@@ -114,7 +115,7 @@ double introductionAllowance(const std::string& picture) {
 Measured torvexBytes() {
   Measured measured;
   std::map<std::string, std::size_t>& all = measured.bytes;
-  for (const char* terminalKind : {"", " in GNU screen", " in kitty", " on the Linux console"}) {
+  for (const char* terminalKind : {"", " in GNU screen", " in kitty", " on the Linux console", " in an 8-bit set"}) {
     const std::string inTerminal = terminalKind;
     Screen screen;
     StringSink terminal, output;
@@ -122,6 +123,7 @@ Measured torvexBytes() {
     if (inTerminal == " on the Linux console") renderer.useDialect(sequence::Dialect::linuxConsole);
     if (inTerminal == " in GNU screen") renderer.paintBlanks();
     if (inTerminal == " in kitty") renderer.paintScrolledRows();
+    if (inTerminal == " in an 8-bit set") renderer.drawInLatin1();
     Console console(screen, output, Console::Mode::screen);
     MeasuringKeyboard keyboard(screen, renderer, terminal);
     keyboard.type("1", "introduction" + inTerminal);
@@ -246,6 +248,12 @@ void measureTerminalFigures() {
              double(ours["prompts on the Linux console"]), "bytes", 0, true, ""});
   addFigure({"terminal bytes: results page + question on the Linux console",
              double(ours["results page on the Linux console"]), "bytes", 0, true, ""});
+  // In an 8-bit character set each glyph is one byte.
+  addFigure({"terminal bytes: results page + question in an 8-bit set",
+             double(ours["results page in an 8-bit set"]), "bytes", 0, true, ""});
+  // The queries at start, the character set's probe among them.
+  addFigure({"terminal bytes: the queries at start", double(TerminalReplies::queries().size()), "bytes", 0,
+             true, ""});
   // An ending leaves its last picture in the terminal's own colours.
   addFigure({"terminal bytes: ending after the farewell, added", double(measured.farewellEnding),
              "bytes", 0, true, ""});

@@ -1,8 +1,9 @@
 // Arbitrary bytes through the key decoder, whole and in arbitrary pieces,
 // and the terminal replies it cuts out through their reader; then once more
 // with the short wait running out between pieces and the replies due only
-// up to a point. The first byte of the input chooses the pieces and whether
-// replies are due; the rest is the stream.
+// up to a point. The first byte of the input chooses the pieces, whether
+// replies are due and whether bytes beyond ASCII are Latin-1 characters;
+// the rest is the stream.
 
 #include <cstddef>
 #include <cstdint>
@@ -76,12 +77,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::uint32_t seed = data[0];
   // Replies come out in their 7-bit forms.
   const bool due = (data[0] & 1) != 0;
+  // From a terminal in an 8-bit character set: bytes beyond ASCII are Latin-1.
+  const bool latin1 = (data[0] & 2) != 0;
   const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
   // Whole: as much as the decoder takes at a time.
   replies.clear();
   KeyDecoder whole;
   whole.setReplyMode(due ? torvex::ReplyMode::due : torvex::ReplyMode::none);
+  whole.setLatin1Input(latin1);
   std::vector<Key> wholeKeys;
   for (std::string_view rest = bytes; !rest.empty();) {
     const std::size_t taken = whole.feed(rest);
@@ -96,6 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   KeyDecoder pieces;
   pieces.setReplyMode(due ? torvex::ReplyMode::due : torvex::ReplyMode::none);
+  pieces.setLatin1Input(latin1);
   std::vector<Key> pieceKeys;
   for (std::size_t at = 0; at < bytes.size();) {
     seed = seed * 1103515245u + 12345u;
@@ -133,7 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // one the decoder may give.
   replies.clear();
   KeyDecoder timed;
-    std::vector<Key> timedKeys;
+  timed.setLatin1Input(latin1);
+  std::vector<Key> timedKeys;
   const std::size_t windowEnd = bytes.size() * ((seed >> 8) % 4) / 3;
   for (std::size_t at = 0; at < bytes.size();) {
     seed = seed * 1103515245u + 12345u;

@@ -4,7 +4,8 @@
 // needs more, its 7-bit form scans as the same reply, and the terminal
 // replies' reader takes it. The first byte of the input chooses the mode and
 // whether the bytes continue a control sequence dropped for its length; the
-// rest is the front of what the terminal sent.
+// rest is the front of what the terminal sent. The replies include the
+// cursor position report, while replies are due.
 
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +41,13 @@ void checkScan(const ReplyScan& scan, std::string_view bytes, bool moreMayCome, 
       // Nothing in it but printable ASCII, up to its terminator.
       const std::size_t end = text.ends_with("\x1b\\") ? text.size() - 2 : text.ends_with('\a') ? text.size() - 1 : text.size();
       for (std::size_t i = 1; i < end; ++i) check(text[i] >= 0x20 && text[i] < 0x7F);
+      // A cursor position report, never with row 1 (that is F3 with
+      // modifiers): CSI, a row of two or more, a column.
+      if (text[1] == '[' && text.back() == 'R' && text[2] >= '0' && text[2] <= '9') {
+        check(!text.starts_with("\x1b[1;"));
+        const std::size_t separator = text.find(';');
+        check(separator != std::string::npos && separator > 2 && separator + 2 < text.size());
+      }
       break;
     }
     case ReplyScan::Is::dropped:

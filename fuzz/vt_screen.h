@@ -12,6 +12,9 @@
 // taken too); DL outside the scroll region is a fault
 // (VT102 ignores it there). The attributes are the text's (SGR 0;37;40) or the
 // terminal's own (SGR 0); DECSC and DECRC save and restore the cursor.
+// With `latin1` it is a terminal in an 8-bit character set: each byte from
+// 0xA0 on is one character, a byte 0x80-0x9F (a C1 control) is a fault, and
+// ST (ESC \) ends nothing.
 #pragma once
 
 #include <algorithm>
@@ -61,6 +64,7 @@ class VtScreen {
   bool scrollsInBackColour = true;
   bool delayedWrap = false;
   bool refusesScrollUp = false;
+  bool latin1 = false;
   bool ownColours = true;  // the attributes: SGR 0, or 0;37;40
   std::string cursorColour;
   int shape = 0;
@@ -82,7 +86,8 @@ class VtScreen {
     }
     if (byte < 32 || byte == 127) return false;
     char32_t point = byte;
-    if (byte >= 0x80 && !decode(bytes, i, point)) return false;
+    if (byte >= 0x80 && latin1 && byte < 0xA0) return false;
+    if (byte >= 0x80 && !latin1 && !decode(bytes, i, point)) return false;
     if (autowrap && !delayedWrap) return false;  // the renderer turns autowrap off first
     if (wrapPending_) return false;
     cells_[index(row_, column_)] = point;
@@ -111,6 +116,7 @@ class VtScreen {
     if (kind == 'D') return lineFeed(), true;
     if (kind == 'E') return lineFeed(), column_ = 0, true;
     if (kind == '=' || kind == '>') return true;  // DECKPAM, DECKPNM
+    if (kind == '\\') return latin1;            // ST, only ever sent in an 8-bit set
     if (kind == '7') return savedRow_ = row_, savedColumn_ = column_, true;
     if (kind == '8') return row_ = savedRow_, column_ = savedColumn_, true;
     if (kind == ']') return command(bytes, i);

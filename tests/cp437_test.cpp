@@ -56,6 +56,38 @@ TEST(Cp437, EveryCodeRoundTripsThroughItsGlyph) {
   }
 }
 
+// In an 8-bit character set each code is one byte: its glyph in Latin-1
+// where Latin-1 has it, else printable ASCII, never a control byte.
+TEST(Cp437, EveryCodeInLatin1IsOnePrintableByte) {
+  for (int code = 0; code < 256; ++code) {
+    const std::string_view byte = cp437Latin1(static_cast<std::uint8_t>(code));
+    ASSERT_EQ(byte.size(), 1u) << "code " << code;
+    const auto b = static_cast<unsigned char>(byte[0]);
+    EXPECT_TRUE((b >= 0x20 && b <= 0x7E) || b >= 0xA0) << "code " << code << ": " << int(b);
+    const char32_t cp = onlyCodePoint(cp437Glyph(static_cast<std::uint8_t>(code)));
+    if (code > 0 && ((cp >= 0x20 && cp <= 0x7E) || (cp >= 0xA0 && cp <= 0xFF))) {
+      EXPECT_EQ(b, cp) << "code " << code;
+    } else {
+      EXPECT_LT(b, 0x80) << "code " << code;
+      EXPECT_NE(b, '?') << "code " << code << " has no ASCII of its own";
+    }
+  }
+}
+
+TEST(Cp437, Latin1OfChosenCodes) {
+  struct Case {
+    int code;
+    char byte;
+  };
+  const Case cases[] = {
+      {0, ' '},     {1, 'o'},     {20, '\xb6'}, {21, '\xa7'}, {127, '^'},   {130, '\xe9'},
+      {158, 'P'},   {171, '\xbd'}, {179, '|'},  {196, '-'},   {197, '+'},   {205, '='},
+      {219, '#'},   {225, '\xdf'}, {227, 'p'},  {230, '\xb5'}, {241, '\xb1'}, {248, '\xb0'},
+      {249, '.'},   {250, '\xb7'}, {253, '\xb2'}, {255, '\xa0'},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cp437Latin1(static_cast<std::uint8_t>(c.code)), std::string(1, c.byte)) << "code " << c.code;
+}
+
 TEST(Cp437, AsciiIsItself) {
   for (char32_t cp = 32; cp <= 126; ++cp) {
     EXPECT_EQ(cp437Code(cp), std::optional<std::uint8_t>(cp));

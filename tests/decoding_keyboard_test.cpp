@@ -153,11 +153,11 @@ std::vector<Key> keysOf(const std::string& typed) {
   return keys;
 }
 
-// xterm's four answers, in the order asked.
+// xterm's five answers, in the order asked.
 const std::vector<std::string> kAnswers = {"\x1bP1$r2 q\x1b\\", "\x1b]12;rgb:ffff/0000/0000\x1b\\",
-                                           "\x1b[>41;380;0c", "\x1b[?64;1;2;6;22c"};
+                                           "\x1b[>41;380;0c", "\x1b[2;2R", "\x1b[?64;1;2;6;22c"};
 const std::vector<std::string> kEightBitAnswers = {"\x90" "1$r2 q\x9c", "\x9d" "12;rgb:ffff/0000/0000\x9c",
-                                                    "\x9b>41;380;0c", "\x9b?64;1;2;6;22c"};
+                                                    "\x9b>41;380;0c", "\x9b" "2;2R", "\x9b?64;1;2;6;22c"};
 
 std::string joined(const std::vector<std::string>& parts) {
   std::string bytes;
@@ -165,7 +165,15 @@ std::string joined(const std::vector<std::string>& parts) {
   return bytes;
 }
 
-// The four answers sent at once, cut in two at every byte: the first piece
+// A terminal in an 8-bit character set: the byte typed right behind its
+// answer, in the same read, is already a Latin-1 character (é, code 130).
+TEST(DecodingKeyboard, TheKeyBehindTheCharacterSetsAnswerIsReadInIt) {
+  const PlayedRun run = play({{100, "\x1b[2;3R\xe9\x1b[?64;1c\xe9\r"}}, 3);
+  EXPECT_EQ(run.keys, (std::vector<Key>{Key::character(130), Key::character(130), keys::kEnter}));
+  EXPECT_EQ(run.replies, (std::vector<std::string>{"\x1b[2;3R", "\x1b[?64;1c"}));
+}
+
+// The answers sent at once, cut in two at every byte: the first piece
 // and the rest at the given times (the time for them ends at 1,500 ms), the
 // answer typed 40 ms after the rest, or at an ending (typed first, with the
 // first piece). Each is taken as a reply, the typed keys come intact, and
@@ -215,7 +223,7 @@ TEST(DecodingKeyboardAttacks, AnswersCutAtEveryByte) {
 // rest cut at every byte into two pieces from 1,700 ms, the answer typed
 // after them.
 TEST(DecodingKeyboardAttacks, LateAnswersCutAtEveryByte) {
-  const std::string rest = joined({kAnswers[1], kAnswers[2], kAnswers[3]});
+  const std::string rest = joined({kAnswers[1], kAnswers[2], kAnswers[3], kAnswers[4]});
   for (std::size_t cut = 1; cut < rest.size(); ++cut) {
     const PlayedRun run = play({{1600, kAnswers[0]}, {1700, rest.substr(0, cut)}, {1800, rest.substr(cut)},
                           {1850, "14.2\r"}},
@@ -229,7 +237,8 @@ TEST(DecodingKeyboardAttacks, LateAnswersCutAtEveryByte) {
 // A reply begun when the run ends after the time for replies, its rest
 // later: read to its end before the terminal goes back, whatever it is.
 TEST(DecodingKeyboardAttacks, ReplyBegunAtTheEndingIsReadToItsEnd) {
-  for (const std::string& reply : {kAnswers[3], kAnswers[0], kEightBitAnswers[3], kEightBitAnswers[0]}) {
+  for (const std::string& reply :
+       {kAnswers.back(), kAnswers[0], kAnswers[3], kEightBitAnswers.back(), kEightBitAnswers[0], kEightBitAnswers[3]}) {
     for (std::size_t cut = 1; cut < reply.size(); ++cut) {
       const PlayedRun run = play({{1600, "n\r" + reply.substr(0, cut)}, {1800, reply.substr(cut)}}, 2);
       EXPECT_EQ(run.keys, keysOf("n\r")) << testing::PrintToString(reply) << " cut at " << cut;

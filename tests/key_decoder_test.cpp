@@ -292,6 +292,12 @@ const ReplyCase kReplyCases[] = {
     {"string broken by another sequence", "\x1b]12;x\x1b[A", {ch('x'), key(SpecialKey::up)}, {}},
     {"string cut short by the time-out", "\x1bP1$r2", {}, {}},
     {"Alt+P alone", "\x1bP", {alt('P')}, {}},
+    // The cursor's position among keys; F3 with modifiers and the keys of
+    // CSI 2 stay keys, a position cut by the time-out one unknown key.
+    {"position among keys", "1\x1b[2;3R4", {ch('1'), ch('4')}, {"\x1b[2;3R"}},
+    {"Shift+F3 and a position", "\x1b[1;2R\x1b[2;2R", {fn(3, kShift)}, {"\x1b[2;2R"}},
+    {"Ins, F12 and Ctrl+Ins", "\x1b[2~\x1b[24~\x1b[2;5~", {key(SpecialKey::insert), fn(12), key(SpecialKey::insert, kCtrl)}, {}},
+    {"position cut short by the time-out", "\x1b[2;3", {kUnknown}, {}},
     {"string too long for a reply", kLongString,
      [] {
        std::vector<Key> keys{alt('P')};
@@ -313,6 +319,36 @@ TEST(KeyDecoder, TerminalRepliesAreNoKeys) {
       EXPECT_EQ(decodeInPieces(c.bytes, sizes, &replies, ReplyMode::due), c.keys) << c.what << ", " << sizes.size();
       EXPECT_EQ(replies, c.replies) << c.what << ", " << sizes.size();
     }
+  }
+}
+
+// From a terminal in an 8-bit character set each byte is a character of
+// Latin-1, mapped through the PC character set as UTF-8 is; 0x80-0x9F are
+// C1 controls and characters the PC set lacks unknown keys. The replies in
+// 8-bit controls stay replies.
+TEST(KeyDecoder, Latin1FromAnEightBitTerminal) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<Key> keys;
+  };
+  const Case cases[] = {
+      {"e acute", "\xe9", {ch(130)}},
+      {"typed among ASCII", "ab\xe9\xb1" "c", {ch('a'), ch('b'), ch(130), ch(241), ch('c')}},
+      {"no-break space, pound, sharp s", "\xa0\xa3\xdf", {ch(255), ch(156), ch(225)}},
+      {"not in the PC set", "\xc3\xa9", {kUnknown, kUnknown}},
+      {"C1 controls", "\x85\x98", {kUnknown, kUnknown}},
+      {"Alt with a Latin-1 character", "\x1b\xe9", {alt(130)}},
+      {"an 8-bit reply and a key", "\x9b?6c\xe9", {ch(130)}},
+  };
+  for (const Case& c : cases) {
+    KeyDecoder decoder;
+    decoder.setLatin1Input(true);
+    decoder.feed(c.bytes);
+    std::vector<Key> keys = drain(decoder);
+    decoder.timeOut();
+    for (const Key& k : drain(decoder)) keys.push_back(k);
+    EXPECT_EQ(keys, c.keys) << c.what;
   }
 }
 

@@ -90,6 +90,26 @@ const Scan kScans[] = {
     // middle of it, those a terminal's parser drops are left out.
     {"DA1 with an Enter typed", "\x1b[?64;1\r;2c", kDue, true, Is::keyInside, 7, ""},
     {"DA1 with NUL, CAN, SUB, DEL", "\x1b[?64\0;\x18" "1\x1a;\x7f" "2c"s, kDue, true, Is::reply, 14, "\x1b[?64;1;2c"},
+    // The cursor's position, while replies are due and with a row other
+    // than 1 only: with row 1 it is F3 with modifiers (Shift+F3), and what
+    // leaves its form is a key's from ESC [ on.
+    {"position, UTF-8", "\x1b[2;2R" "a", kDue, true, Is::reply, 6, "\x1b[2;2R"},
+    {"position, 8-bit", "\x1b[2;3R", kDue, true, Is::reply, 6, "\x1b[2;3R"},
+    {"position, row 12", "\x1b[12;3R", kDue, true, Is::reply, 7, "\x1b[12;3R"},
+    {"position, row 9999 column 9999", "\x1b[9999;9999R", kDue, true, Is::reply, 12, "\x1b[9999;9999R"},
+    {"position in 8-bit controls", "\x9b" "2;3R", kDue, true, Is::reply, 5, "\x1b[2;3R"},
+    {"position with NUL inside", "\x1b[2;\0" "3R"s, kDue, true, Is::reply, 7, "\x1b[2;3R"},
+    {"Shift+F3 (row 1)", "\x1b[1;2R", kDue, true, Is::notReply, 0, ""},
+    {"Alt+F3", "\x1b[1;3R", kDue, true, Is::notReply, 0, ""},
+    {"position with none awaited", "\x1b[2;2R", kNone, true, Is::notReply, 0, ""},
+    {"8-bit position with none awaited", "\x9b" "2;2R", kNone, true, Is::notReply, 0, ""},
+    {"Ins while awaited", "\x1b[2~", kDue, true, Is::notReply, 0, ""},
+    {"Ctrl+Ins while awaited", "\x1b[2;5~", kDue, true, Is::notReply, 0, ""},
+    {"F12 while awaited", "\x1b[24~", kDue, true, Is::notReply, 0, ""},
+    {"a row of five digits", "\x1b[12345;1R", kDue, true, Is::notReply, 0, ""},
+    {"position begun", "\x1b[2;", kDue, true, Is::needMore, 0, "", Wait::reply},
+    {"position cut, silence", "\x1b[2;3", kDue, false, Is::notReply, 0, ""},
+    {"position with an Enter typed", "\x1b[2;\r3R", kDue, true, Is::keyInside, 4, ""},
 };
 
 TEST(ReplyScanner, EachCase) {
@@ -112,7 +132,7 @@ TEST(ReplyScanner, EveryAnswerCutAnywhereNeedsMore) {
     if (c.is != Is::reply || c.mode != kDue) continue;
     for (std::size_t cut = 1; cut < c.length; ++cut) {
       EXPECT_EQ(scanReply(c.bytes.substr(0, cut), kDue, true).is, Is::needMore) << c.what << " cut at " << cut;
-      const bool anyTime = c.bytes[0] != '\x1b' || c.bytes[1] == '[';
+      const bool anyTime = scanReply(c.bytes, kNone, true).is == Is::reply;
       if (anyTime && (cut >= 3 || c.bytes[0] != '\x1b')) {
         EXPECT_EQ(scanReply(c.bytes.substr(0, cut), kNone, true).is, Is::needMore) << c.what << " cut at " << cut;
       }

@@ -9,6 +9,7 @@
 
 #include "console/console.h"
 #include "fuzz/vt_screen.h"
+#include "platform/protocol/cp437.h"
 #include "platform/protocol/escape_sequences.h"
 #include "platform/protocol/terminal_modes.h"
 
@@ -426,6 +427,44 @@ TEST(TerminalRendererTest, NoControlByteOfTheScreenReachesTheTerminal) {
   std::string bytes = r.present();
   EXPECT_TRUE(onlyAllowedControls(bytes));
   EXPECT_EQ(bytes.find('\n'), std::string::npos);
+}
+
+// In an 8-bit character set every code is one byte of Latin-1, none of them
+// 0x80-0x9F, and the terminal's picture is the screen's cell for cell.
+TEST(TerminalRendererTest, InLatin1EveryCodeIsOneByteAndNoC1Control) {
+  Rendered r;
+  EXPECT_FALSE(r.renderer.drawInLatin1());  // nothing beyond ASCII shown yet
+  for (int code = 0; code < 256; ++code) {
+    r.screen.put(1 + code / kColumns, 1 + code % kColumns, static_cast<std::uint8_t>(code));
+  }
+  r.showCursorAt(5, 17, CursorShape::insert);
+  r.renderer.redrawAll(r.screen);
+  const std::string bytes = std::exchange(r.out.text, {});
+  EXPECT_TRUE(onlyAllowedControls(bytes));
+  fuzzing::VtScreen shown{kRows, kColumns};
+  shown.latin1 = true;
+  ASSERT_TRUE(shown.play(bytes));
+  for (int code = 0; code < 256; ++code) {
+    const int row = code / kColumns, column = code % kColumns;
+    EXPECT_EQ(shown.at(row, column), static_cast<unsigned char>(cp437Latin1(static_cast<std::uint8_t>(code))[0]))
+        << "code " << code;
+  }
+}
+
+// Glyphs drawn in UTF-8 before the terminal was found to be in an 8-bit
+// set may have begun a string there (0x98 is SOS): an ST ends it and the
+// picture is drawn again, in Latin-1.
+TEST(TerminalRendererTest, GlyphsDrawnInUtf8AreDrawnAgainInLatin1) {
+  Rendered r;
+  r.put(3, 1, "ab");
+  r.screen.put(3, 3, 1);
+  r.present();
+  EXPECT_TRUE(r.renderer.drawInLatin1());
+  EXPECT_FALSE(r.renderer.drawInLatin1());
+  r.renderer.redrawAll(r.screen);
+  const std::string bytes = std::exchange(r.out.text, {});
+  EXPECT_TRUE(bytes.starts_with("\x1b\\\x1b[0;37;40m")) << bytes;
+  EXPECT_NE(bytes.find("abo"), std::string::npos);
 }
 
 TEST(TerminalRendererTest, RowsAndColumnsOutsideASmallerTerminalAreNotDrawn) {

@@ -120,6 +120,38 @@ TEST(TerminalReplies, ScrollUpOnlyForTerminalsKnownToTakeIt) {
   }
 }
 
+// The cursor's position after the two bytes of U+00E9 in UTF-8, written at
+// row 2, column 1: one column on in UTF-8, two in an 8-bit character set;
+// anything else tells nothing (the terminal stays in UTF-8).
+TEST(TerminalReplies, WhereTheCursorStandsTellsTheCharacterSet) {
+  struct Case {
+    std::string reply;
+    bool eightBit;
+  };
+  const Case cases[] = {
+      {"\x1b[2;2R", false},  // xterm -u8, libvterm, VTE, the Linux console in UTF-8
+      {"\x1b[2;3R", true},   // xterm under LANG=C, Eterm, the Linux console in 8-bit
+      {"\x1b[2;4R", false},  {"\x1b[2;13R", false}, {"\x1b[12;3R", false}, {"\x1b[2;3", false},
+      {"\x1b[?2;3R", false},
+  };
+  for (const Case& c : cases) {
+    TerminalReplies replies;
+    replies.take(c.reply);
+    EXPECT_EQ(replies.eightBitSet(), c.eightBit) << c.reply.substr(1);
+  }
+}
+
+// The probe goes between the secondary and the primary attributes, before
+// the answer that closes the set; it is sent before the terminal's set is
+// known, so none of its bytes is a C1 control there; the cursor is saved
+// around it and the cells it wrote blanked.
+TEST(TerminalReplies, TheProbeComesBeforeTheLastQuery) {
+  const std::string queries = TerminalReplies::queries();
+  const std::string probe = "\x1b" "7\x1b[2H\xc3\xa9\x1b[6n\x1b[2H  \x1b" "8";
+  EXPECT_NE(queries.find("\x1b[>c" + probe + "\x1b[c"), std::string::npos);
+  for (unsigned char byte : queries) EXPECT_FALSE(byte >= 0x80 && byte <= 0x9F) << int(byte);
+}
+
 // The primary device attributes come last: their answer closes the set, and
 // GNU screen is reported once.
 TEST(TerminalReplies, QueriesEndWithThePrimaryAttributes) {

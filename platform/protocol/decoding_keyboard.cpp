@@ -14,9 +14,12 @@ namespace {
 constexpr std::size_t kMostKeysAhead = KeyDecoder::kCapacity;
 }  // namespace
 
-// What may be a reply is looked at as bytes come and before every wait, not
-// for every key.
-void DecodingKeyboard::followReplyMode() { decoder_.setReplyMode(hooks_.replyMode()); }
+// What may be a reply, and how characters come, are looked at as bytes come
+// and before every wait, not for every key.
+void DecodingKeyboard::followReplyMode() {
+  decoder_.setReplyMode(hooks_.replyMode());
+  decoder_.setLatin1Input(hooks_.latin1Input());
+}
 
 std::optional<Key> DecodingKeyboard::decoded() {
   if (!typedAhead_.empty()) {
@@ -24,19 +27,26 @@ std::optional<Key> DecodingKeyboard::decoded() {
     typedAhead_.pop_front();
     return key;
   }
-  std::optional<Key> key = decoder_.next();
-  passReplies();
+  return decodedWithReplies();
+}
+
+// The next key the decoder holds, each reply before it passed first, so
+// that what the reply tells holds for the keys behind it.
+std::optional<Key> DecodingKeyboard::decodedWithReplies() {
+  std::optional<Key> key = decoder_.next(true);
+  while (passReplies() && !key) key = decoder_.next(true);
   return key;
 }
 
 // The last reply (the primary device attributes) ends the wait for them.
-void DecodingKeyboard::passReplies() {
+bool DecodingKeyboard::passReplies() {
   bool passed = false;
   while (std::optional<std::string> reply = decoder_.takeReply()) {
     hooks_.takeReply(*reply);
     passed = true;
   }
   if (passed) followReplyMode();
+  return passed;
 }
 
 // Every key the decoder holds goes to the keys typed ahead, in order, up to
@@ -44,7 +54,7 @@ void DecodingKeyboard::passReplies() {
 void DecodingKeyboard::decodeAhead(std::size_t most) {
   followReplyMode();
   while (typedAhead_.size() < most) {
-    std::optional<Key> key = decoder_.next();
+    std::optional<Key> key = decodedWithReplies();
     if (!key) break;
     typedAhead_.push_back(*key);
   }

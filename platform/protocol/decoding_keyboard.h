@@ -87,7 +87,8 @@ class DecodingKeyboard : public SessionKeyboard {
   std::optional<Key> decoded();
   // A reply (or what may begin one while they are awaited) waits for its rest.
   bool replyBegun() const;
-  void passReplies();
+  bool passReplies();
+  std::optional<Key> decodedWithReplies();
   void decodeAhead(std::size_t most);
   bool take(const Input& input, const char* bytes);
   bool readSome(int timeoutMs);

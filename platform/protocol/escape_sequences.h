@@ -8,6 +8,8 @@
 //   IND        ESC D            cursor one row down; at the bottom margin the
 //                               scroll region moves up one row
 //   NEL        ESC E            like IND, and to column 1
+//   ST         ESC \            ends a string (one a C1 control byte began,
+//                               in a terminal of an 8-bit character set)
 //   DECSC      ESC 7            cursor position (and attributes) saved
 //   DECRC      ESC 8            cursor position (and attributes) back as saved
 //   CUU        CSI n A          cursor n rows up, stopping at the top margin
@@ -54,6 +56,10 @@
 //   OSC 12     OSC 12 ; ? ST    which cursor colour is set?
 //   DA2        CSI > c          which terminal is it (GNU screen answers 83,
 //                               kitty 1;4000, rxvt-unicode 85)?
+//   DSR 6      CSI 6 n          where is the cursor? (CSI r ; c R), asked
+//                               after a two-byte UTF-8 character written at
+//                               row 2, column 1: a terminal in UTF-8 moved
+//                               one column, one in an 8-bit set two
 //   DA1        CSI c            primary device attributes; every terminal
 //                               answers, after the queries before it
 //   SGR        CSI 0;37;40 m    attributes reset, light grey on black (the text
@@ -80,6 +86,7 @@ inline constexpr char kBackspace = '\b';
 inline constexpr char kCarriageReturn = '\r';
 inline constexpr std::string_view kIndex = "\x1b" "D";
 inline constexpr std::string_view kNextLine = "\x1b" "E";
+inline constexpr std::string_view kStringTerminator = "\x1b\\";
 inline constexpr std::string_view kSaveCursor = "\x1b" "7";
 inline constexpr std::string_view kRestoreCursor = "\x1b" "8";
 inline constexpr std::string_view kCursorHome = "\x1b[H";
@@ -157,6 +164,7 @@ inline constexpr std::string_view kAskCursorShape = "\x1bP$q q\x1b\\";
 inline constexpr std::string_view kAskCursorColour = "\x1b]12;?\x1b\\";
 inline constexpr std::string_view kAskSecondaryAttributes = "\x1b[>c";
 inline constexpr std::string_view kAskPrimaryAttributes = "\x1b[c";
+inline constexpr std::string_view kAskCursorPosition = "\x1b[6n";
 
 std::string cursorUp(int rows);
 std::string cursorDown(int rows);

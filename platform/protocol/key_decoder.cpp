@@ -348,7 +348,7 @@ bool startsSequence(std::string_view bytes) {
          (byteAt(bytes, 1) == kCsiIntroducer || byteAt(bytes, 1) == kSs3Introducer);
 }
 
-Step decodeAt(std::string_view bytes, bool timedOut);
+Step decodeAt(std::string_view bytes, bool timedOut, bool latin1);
 
 // Alt in front of a key: a character becomes Alt+character, a named key
 // gains Alt.
@@ -368,12 +368,12 @@ bool isEightBitIntroducer(unsigned char c) { return c == 0x90 || (c >= 0x9B && c
 // ESC alone is the Esc key; ESC before a byte is Alt with it; ESC before a
 // whole control sequence (rxvt, or xterm with "meta sends escape") is Alt
 // with that key; ESC before another ESC that begins no key is the Esc key.
-Step decodeEscape(std::string_view bytes, bool timedOut) {
+Step decodeEscape(std::string_view bytes, bool timedOut, bool latin1) {
   if (bytes.size() == 1) return timedOut ? take(1, keys::kEsc) : more();
   const unsigned char second = byteAt(bytes, 1);
   if (isEightBitIntroducer(second)) return take(1, keys::kEsc);
   if (startsSequence(bytes)) return decodeSequence(bytes, timedOut);
-  if (second != kEscape) return withAlt(decodeAt(bytes.substr(1), timedOut));
+  if (second != kEscape) return withAlt(decodeAt(bytes.substr(1), timedOut, latin1));
   if (bytes.size() == 2) return timedOut ? take(1, keys::kEsc) : more();
   if (!startsSequence(bytes.substr(1))) return take(1, keys::kEsc);
   const Step inner = decodeSequence(bytes.substr(1), timedOut);
@@ -383,11 +383,18 @@ Step decodeEscape(std::string_view bytes, bool timedOut) {
   return withAlt(inner);
 }
 
-Step decodeAt(std::string_view bytes, bool timedOut) {
+// A byte of Latin-1 beyond ASCII: a character from U+00A0 on (0x80-0x9F are
+// C1 controls, no character).
+Step decodeLatin1(unsigned char c) {
+  const std::optional<std::uint8_t> code = cp437Code(c);
+  return take(1, code ? Key::character(*code) : unknown());
+}
+
+Step decodeAt(std::string_view bytes, bool timedOut, bool latin1) {
   const unsigned char c = byteAt(bytes, 0);
-  if (c == kEscape) return decodeEscape(bytes, timedOut);
+  if (c == kEscape) return decodeEscape(bytes, timedOut, latin1);
   if (c < 0x80) return take(1, plainByte(c));
-  return decodeUtf8(bytes, timedOut);
+  return latin1 ? decodeLatin1(c) : decodeUtf8(bytes, timedOut);
 }
 
 }  // namespace
@@ -443,7 +450,7 @@ KeyDecoder::Front KeyDecoder::decodeFront(std::string_view bytes, bool timedOut,
                              scanReply(bytes.substr(1), mode, !timedOut).is != ReplyScan::Is::notReply)))) {
     step = take(1, keys::kEsc);
   } else {
-    step = decodeAt(bytes, timedOut);
+    step = decodeAt(bytes, timedOut, latin1_);
   }
   if (step.needMore) {
     front.is = Front::Is::needMore;
@@ -501,7 +508,7 @@ bool KeyDecoder::takeFront(bool timedOut, std::optional<Key>& key, Wait* wait) {
   return true;
 }
 
-std::optional<Key> KeyDecoder::next() {
+std::optional<Key> KeyDecoder::next(bool toReply) {
   if (!ready_.empty()) {
     const Key key = ready_.front();
     ready_.pop_front();
@@ -509,7 +516,7 @@ std::optional<Key> KeyDecoder::next() {
   }
   std::optional<Key> key;
   while (takeFront(false, key)) {
-    if (key) return key;
+    if (key || (toReply && !replies_.empty())) return key;
   }
   return std::nullopt;
 }

@@ -1,6 +1,7 @@
 // Turns the bytes a terminal sends into PC keys: escape sequences of xterm,
 // VTE, rxvt, st, tmux/screen and the Linux console, Alt as an Escape prefix,
-// and UTF-8 characters as their code page 437 codes. The terminal's replies
+// and UTF-8 characters (or, from a terminal in an 8-bit character set,
+// Latin-1 ones) as their code page 437 codes. The terminal's replies
 // to queries, told by the reply scanner, are cut out of the keys and kept
 // apart.
 #pragma once
@@ -41,8 +42,9 @@ class KeyDecoder {
   std::size_t feed(std::string_view bytes);
   std::size_t room() const { return kCapacity - (held_.size() - start_); }
   // The next complete key, if one is held. Replies met on the way are kept
-  // for takeReply.
-  std::optional<Key> next();
+  // for takeReply; `toReply`: the decoding stops behind one, so that what
+  // it tells (the terminal's character set) holds for the bytes after it.
+  std::optional<Key> next(bool toReply = false);
   // The next reply of the terminal (its 7-bit form, introducer to
   // terminator, as the reply scanner gives it).
   std::optional<std::string> takeReply();
@@ -65,6 +67,8 @@ class KeyDecoder {
   // What may be a reply from now on (see ReplyMode). A reply begun is read
   // to its end whatever the mode becomes.
   void setReplyMode(ReplyMode mode) { mode_ = mode; }
+  // The terminal sends each character as one byte of Latin-1, not as UTF-8.
+  void setLatin1Input(bool latin1) { latin1_ = latin1; }
 
  private:
   struct Front;
@@ -87,6 +91,7 @@ class KeyDecoder {
   std::deque<Key> ready_;  // keys decoded by a time-out, taken before held_
   std::deque<std::string> replies_;
   ReplyMode mode_ = ReplyMode::none;
+  bool latin1_ = false;
   State state_;
 };
 

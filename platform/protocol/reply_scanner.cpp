@@ -85,9 +85,16 @@ constexpr Run kColourRgb[] = {one("1"), one("2"), one(";"),  one("r"),         o
 constexpr Run kColourHash[] = {one("1"), one("2"), one(";"), one("#"), {kHexDigits, 1, 12}};
 constexpr Run kColourEchoed[] = {one("1"), one("2"), one(";"), one("?")};
 
+// The cursor position report, CSI r ; c R, with any row but 1: there it has
+// the form of F3 with modifiers (CSI 1 ; 2 R is Shift+F3), which nothing
+// tells from the key. Whatever else follows CSI is a key's.
+constexpr Run kPositionRowTwoToNine[] = {one("23456789"), {kDigits, 0, 3}, one(";"), {kDigits, 1, 4}, one("R")};
+constexpr Run kPositionRowTenOn[] = {one("1"), {kDigits, 1, 3}, one(";"), {kDigits, 1, 4}, one("R")};
+
 using Form = std::span<const Run>;
 constexpr Form kSettingForms[] = {kSettingValid, kSettingInvalid};
 constexpr Form kColourForms[] = {kColourRgb, kColourHash, kColourEchoed};
+constexpr Form kPositionForms[] = {kPositionRowTwoToNine, kPositionRowTenOn};
 
 struct Match {
   bool viable = false;    // the text can begin a string of the form
@@ -154,6 +161,23 @@ ReplyScan scanString(std::string_view bytes, std::size_t bodyStart, unsigned cha
   return needMore(introducerAlone && mode != ReplyMode::due ? Wait::key : Wait::reply);
 }
 
+// A cursor position report from `bodyStart` (after CSI) on, while replies
+// are due. Bytes that leave its form are a key's, from CSI on (ESC [ 2 ~ is
+// Ins); a control byte typed once it has begun is a key inside it.
+ReplyScan scanPosition(std::string_view bytes, std::size_t bodyStart, bool moreMayCome) {
+  std::string body;
+  for (std::size_t i = bodyStart; i < bytes.size(); ++i) {
+    const unsigned char c = byteAt(bytes, i);
+    if (isIgnoredInside(c)) continue;
+    if (c < 0x20 && c != kEscape && !body.empty()) return keyInside(i);
+    body += static_cast<char>(c);
+    const Match found = matchAny(kPositionForms, body);
+    if (!found.viable) return notReply();
+    if (found.complete) return reply(i + 1, std::string{static_cast<char>(kEscape), static_cast<char>(kCsiIntroducer)} + body);
+  }
+  return moreMayCome ? needMore(Wait::reply) : notReply();
+}
+
 // A control sequence from `at` (after its introducer and, for a new one,
 // past its private marker) on, its bytes so far in `state`. `keep`: the
 // reply is kept, starting at the front; otherwise the bytes continue one
@@ -197,7 +221,7 @@ ReplyScan scanReply(std::string_view bytes, ReplyMode mode, bool moreMayCome, Re
       const unsigned char second = byteAt(bytes, 1);
       if (second == kCsiIntroducer) {
         if (bytes.size() == 2) return due && moreMayCome ? needMore(Wait::escape) : notReply();
-        if (!isPrivateMarker(byteAt(bytes, 2))) return notReply();
+        if (!isPrivateMarker(byteAt(bytes, 2))) return due ? scanPosition(bytes, 2, moreMayCome) : notReply();
         return scanSequence(bytes, 2, 3, ReplyRest::parameters, true, moreMayCome);
       }
       if ((second == kDcsIntroducer || second == kOscIntroducer) && mode != ReplyMode::none)
@@ -206,7 +230,7 @@ ReplyScan scanReply(std::string_view bytes, ReplyMode mode, bool moreMayCome, Re
     }
     case kC1Csi:
       if (bytes.size() == 1) return moreMayCome ? needMore(alone) : notReply();
-      if (!isPrivateMarker(byteAt(bytes, 1))) return notReply();
+      if (!isPrivateMarker(byteAt(bytes, 1))) return due ? scanPosition(bytes, 1, moreMayCome) : notReply();
       return scanSequence(bytes, 1, 2, ReplyRest::parameters, true, moreMayCome);
     case kC1Dcs:
       return scanString(bytes, 1, kDcsIntroducer, mode, moreMayCome);

@@ -4,12 +4,16 @@
 //   DECRQSS's answer  DCS [01] $ r [digit SP q] ST   (the cursor's shape)
 //   OSC 12's answer   OSC 12 ; colour ST             (the cursor's colour)
 //   DA2's and DA1's   CSI > ... c, CSI ? ... c       (which terminal it is)
+//   DSR 6's           CSI row ; column R             (where the cursor is)
 //
 // DCS is ESC P or 0x90, OSC ESC ] or 0x9D, CSI ESC [ or 0x9B, ST ESC \ or
 // 0x9C (BEL also ends a string). Every control sequence with a private
 // marker (< = > ?) is taken as a reply, whatever its parameters, as no key
-// is one. A colour is rgb: with three groups of one to four hex digits, #
-// and one to twelve hex digits, or ?.
+// is one. A cursor position is one only while replies are due, and only
+// with a row other than 1: CSI 1 ; 2 R is also Shift+F3 (CSI 1 ; m R, F3
+// with modifiers), and ESC [ followed by anything else is a key's. A
+// colour is rgb: with three groups of one to four hex digits, # and one to
+// twelve hex digits, or ?.
 //
 // The scan looks at the bytes at the front of what the terminal sent and
 // answers as a parser that never guesses from the time: a reply (its

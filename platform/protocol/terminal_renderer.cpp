@@ -122,6 +122,25 @@ void TerminalRenderer::releaseCursorColour() {
   cursorColourSet_ = true;
 }
 
+std::string_view TerminalRenderer::glyph(std::uint8_t code) const {
+  return latin1_ ? cp437Latin1(code) : cp437Glyph(code);
+}
+
+bool TerminalRenderer::drawInLatin1() {
+  if (std::exchange(latin1_, true) || !shownCellsKnown_) return false;
+  bool beyondAscii = false;
+  for (int row = 1; row <= shownRows_; ++row) {
+    for (int column = 1; column <= shownColumns_; ++column) {
+      const ShownCell cell = shownCell(row, column);
+      beyondAscii = beyondAscii || (cell != kUnpainted && cell != 0 && (cell < ' ' || cell > '~'));
+    }
+  }
+  if (!beyondAscii) return false;
+  emit(sequence::kStringTerminator);
+  shownCellsKnown_ = false;
+  return true;
+}
+
 void TerminalRenderer::handedOver() {
   shownCellsKnown_ = false;
   cursorColourSet_ = false;
@@ -154,7 +173,7 @@ std::string TerminalRenderer::pictureInOwnColours(const Screen& screen) const {
         bytes.append(static_cast<std::size_t>(start - column), ' ');
       }
       for (column = start; column <= shownColumns_ && !blank(row, column); ++column) {
-        bytes += cp437Glyph(code(row, column));
+        bytes += glyph(code(row, column));
       }
     }
   }
@@ -395,7 +414,7 @@ int TerminalRenderer::blankTail(const Screen& screen, int row) {
 
 void TerminalRenderer::writeCell(int row, int column, std::uint8_t code) {
   moveTo(row, column);
-  emit(cp437Glyph(code));  // never a control byte
+  emit(glyph(code));  // never a control byte
   shownCell(row, column) = code;
   // With autowrap off the terminal keeps its cursor in the last column.
   cursorColumn_ = column == terminalColumns_ ? 0 : column + 1;
@@ -496,7 +515,7 @@ bool TerminalRenderer::shownAsDrawn(int row, int from, int to) const {
 std::string TerminalRenderer::rewrite(int row, int from, int to) const {
   std::string bytes;
   for (int column = from; column < to; ++column) {
-    bytes += cp437Glyph(static_cast<std::uint8_t>(shownCell(row, column)));
+    bytes += glyph(static_cast<std::uint8_t>(shownCell(row, column)));
   }
   return bytes;
 }

@@ -58,6 +58,12 @@ class TerminalRenderer {
   // at the region's bottom or DL at its top. The Linux console never takes
   // SU, whatever this says.
   void takeScrollUp(bool takes) { scrollUpTaken_ = takes; }
+  // The terminal shows each byte as one character of its 8-bit set: from
+  // now on every glyph is drawn as one byte of Latin-1 (cp437Latin1), and
+  // no byte 0x80-0x9F is sent. Returns whether the picture must be drawn
+  // again: a glyph drawn before in UTF-8 may have sent a C1 control (0x98
+  // begins a string that swallows what follows), which an ST ends first.
+  bool drawInLatin1();
   // The cursor colour is not set until releaseCursorColour(): the terminal
   // has been asked which colour it has, and may answer with the one sent
   // behind the question.
@@ -90,6 +96,8 @@ class TerminalRenderer {
   ShownCell erased() const { return paintsBlanks_ ? kUnpainted : ShownCell{' '}; }
   ShownCell scrolledIn() const { return paintsScrolledRows_ ? kUnpainted : erased(); }
   bool shownAsDrawn(int row, int from, int to) const;
+  // The bytes of the glyph of `code` in the terminal's character set.
+  std::string_view glyph(std::uint8_t code) const;
   // The screen's code in the terminal's cell (row, column).
   std::uint8_t shownCode(const Screen& screen, int row, int column) const;
   bool shownBlank(int top, int bottom);
@@ -151,6 +159,7 @@ class TerminalRenderer {
   bool cursorColourSet_ = false;
   sequence::Dialect dialect_ = sequence::Dialect::xterm;
   bool scrollUpTaken_ = true;
+  bool latin1_ = false;
 };
 
 }  // namespace torvex

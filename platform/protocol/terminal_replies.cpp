@@ -34,6 +34,16 @@ constexpr std::string_view kSettingAnswer = "\x1bP1$r";
 constexpr std::string_view kCursorColourAnswer = "\x1b]12;";
 // rxvt-unicode's cursor unless configured otherwise: a steady block.
 constexpr int kRxvtUnicodeCursorStyle = 2;
+// The cell the character set is probed in: row 2, so that the cursor's
+// position reported there (CSI 2 ; c R) can be no key (Shift+F3 is
+// CSI 1 ; 2 R), and column 1.
+constexpr int kProbeRow = 2;
+constexpr int kProbeColumn = 1;
+// U+00E9, two bytes in UTF-8 (C3 A9), neither of them a C1 control where
+// the terminal takes each byte as one character.
+constexpr std::string_view kProbeCharacter = "\xc3\xa9";
+// What the terminal's answer begins with: the probe's row.
+constexpr std::string_view kPositionAnswer = "\x1b[2;";
 // The most digits of a number taken from a reply.
 constexpr std::size_t kMostDigits = 4;
 // The largest cursor style (DECSCUSR's parameter) given back.
@@ -80,6 +90,15 @@ std::string TerminalReplies::queries() {
   std::string bytes(sequence::kAskCursorShape);
   bytes += sequence::kAskCursorColour;
   bytes += sequence::kAskSecondaryAttributes;
+  // The probe leaves the cursor, and nothing of the character, where they
+  // were (the first picture erases the screen anyway).
+  bytes += sequence::kSaveCursor;
+  bytes += sequence::cursorToRow(kProbeRow);
+  bytes += kProbeCharacter;
+  bytes += sequence::kAskCursorPosition;
+  bytes += sequence::cursorToRow(kProbeRow);
+  bytes += "  ";
+  bytes += sequence::kRestoreCursor;
   bytes += sequence::kAskPrimaryAttributes;
   return bytes;
 }
@@ -97,6 +116,10 @@ bool TerminalReplies::take(std::string_view reply) {
     gnuScreen_ = gnuScreen_ || screen;
     kitty_ = kitty_ || kitty;
     return found;
+  } else if (startsWith(reply, kPositionAnswer) && reply.ends_with('R')) {
+    // One column further than a character's width: the two bytes were two
+    // characters. Any other column tells nothing.
+    if (reply.substr(kPositionAnswer.size()) == std::to_string(kProbeColumn + 2) + "R") eightBitSet_ = true;
   } else if (startsWith(reply, kSettingAnswer) && withoutTerminator(reply).size() >= kSettingAnswer.size()) {
     std::string_view setting = withoutTerminator(reply).substr(kSettingAnswer.size());
     std::optional<int> style = leadingNumber(setting);

@@ -2,7 +2,8 @@
 // it is GNU screen, which fills erased cells with the default colours instead
 // of the current background, kitty, which does so with the rows a scroll
 // brings in, or rxvt-unicode, which takes no cursor-colour reset; and the
-// cursor's shape and colour, to give them back at the end. The answers come
+// cursor's shape and colour, to give them back at the end; whether it is in
+// UTF-8 or in an 8-bit character set. The answers come
 // in among the keys, whenever the terminal sends them; a terminal that
 // answers nothing leaves the defaults. Also how long they are awaited:
 // terminals answer in the order asked, so the answer to the last query ends
@@ -56,6 +57,10 @@ class TerminalReplies {
   // The terminal is one known to take SU (its secondary device attributes
   // name it); any other may be a VT102 that takes none.
   bool takesScrollUp() const { return scrollUp_; }
+  // The terminal shows each byte as one character of its 8-bit set (its
+  // cursor moved two columns for a character of two bytes in UTF-8); a
+  // terminal that did not say is taken to be in UTF-8.
+  bool eightBitSet() const { return eightBitSet_; }
   // The cursor colour the terminal had is known, or no answer tells it.
   bool cursorColourSettled() const { return allAnswered_ || cursorColour_.has_value(); }
   // What puts `setting` back: the cursor's shape as the terminal said it had
@@ -73,6 +78,7 @@ class TerminalReplies {
   bool kitty_ = false;
   bool rxvtUnicode_ = false;
   bool scrollUp_ = false;
+  bool eightBitSet_ = false;
   std::optional<int> cursorStyle_;
   std::optional<std::string> cursorColour_;
 };

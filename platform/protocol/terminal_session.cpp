@@ -38,6 +38,8 @@ void TerminalSession::takeReply(std::string_view reply) {
     crashLeaves(LastPicture{});
     return;
   }
+  // From now on in Latin-1; what was drawn in UTF-8 beyond ASCII is drawn again.
+  const bool redraw = replies.eightBitSet() && drawing_.renderer->drawInLatin1();
   if (givingBack_) {
     // Awaited before the terminal goes back: a stop draws the whole picture
     // once continued, an ending draws nothing more.
@@ -52,7 +54,9 @@ void TerminalSession::takeReply(std::string_view reply) {
     drawing_.renderer->redrawAll(screen());
   } else if (found && replies.scrollsInDefaultColours()) {
     drawing_.renderer->paintScrolledRows();
-    if (drawing_.renderer->scrolledPictureShown()) drawing_.renderer->redrawAll(screen());
+    if (drawing_.renderer->scrolledPictureShown() || redraw) drawing_.renderer->redrawAll(screen());
+  } else if (redraw) {
+    drawing_.renderer->redrawAll(screen());
   }
   crashLeaves(shown());
   drawing_.display->flush();

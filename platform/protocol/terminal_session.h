@@ -23,10 +23,13 @@ namespace torvex {
 class TerminalSession : public PictureSession {
  public:
   // What the terminal told: the cursor colour set once its own is known,
-  // the picture drawn again where GNU screen or kitty was found.
+  // the picture drawn again where GNU screen or kitty was found, or where a
+  // terminal in an 8-bit character set was shown glyphs beyond ASCII in
+  // UTF-8.
   void takeReply(std::string_view reply) override;
   int replyWaitMs() override;
   ReplyMode replyMode() override;
+  bool latin1Input() override { return modes_.replies().eightBitSet(); }
   int awaitLeftMs() override;
   // How long the replies awaited may keep the terminal from going back at
   // most: far longer than any reply takes in full, short enough that a

@@ -27,6 +27,9 @@ class WaitHooks {
   // What may be a reply among the keys now: whatever has a reply's form
   // while replies are awaited.
   virtual ReplyMode replyMode() { return replyWaitMs() > 0 ? ReplyMode::due : ReplyMode::none; }
+  // Whether the terminal sends each character as one byte of Latin-1 (it
+  // is in an 8-bit character set) rather than as UTF-8.
+  virtual bool latin1Input() { return false; }
   // While the replies are awaited before the terminal goes back (an ending,
   // a stop): how many milliseconds more that may last at most (0: no
   // longer).

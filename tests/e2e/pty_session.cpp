@@ -106,7 +106,7 @@ bool sameTermios(const termios& a, const termios& b) {
 }
 
 PtySession::PtySession(SessionOptions options)
-    : screen_(options.rows, options.columns), answersQueries_(options.answersQueries),
+    : screen_(options.rows, options.columns, options.latin1), answersQueries_(options.answersQueries),
       answerDelay_(options.answerDelay) {
   ::signal(SIGPIPE, SIG_IGN);
   winsize size{};

@@ -56,6 +56,8 @@ struct SessionOptions {
   bool answersQueries = true;
   // How long after each query the terminal's answer comes (a slow link).
   Millis answerDelay = 0ms;
+  // The terminal is in an 8-bit character set (Latin-1), not in UTF-8.
+  bool latin1 = false;
 };
 
 class PtySession {

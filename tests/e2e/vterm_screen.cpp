@@ -70,9 +70,9 @@ struct VtermCallbacks {
   }
 };
 
-VtermScreen::VtermScreen(int rows, int columns)
+VtermScreen::VtermScreen(int rows, int columns, bool latin1)
     : vt_(vterm_new(rows, columns)), rows_(rows), columns_(columns),
-      cursorShape_(VTERM_PROP_CURSORSHAPE_BLOCK) {
+      cursorShape_(VTERM_PROP_CURSORSHAPE_BLOCK), latin1_(latin1) {
   vterm_set_utf8(vt_, 1);
   vterm_output_set_callback(vt_, collectReply, &replies_);
   screen_ = vterm_obtain_screen(vt_);
@@ -87,7 +87,16 @@ VtermScreen::~VtermScreen() { vterm_free(vt_); }
 // (0.1.4) shows one cut between two writes as two unknown characters. So a
 // character whose end has not come yet waits for the next bytes, as a
 // terminal's own decoder would have it wait.
+// In Latin-1 each byte is the code point of its number, which libvterm (in
+// UTF-8, its own 8-bit mode reads GR as ASCII) is given as UTF-8: so its
+// cursor moves one column a byte, and it answers the cursor's position so.
 void VtermScreen::feed(std::string_view bytes) {
+  if (latin1_) {
+    std::string text;
+    for (char c : bytes) appendUtf8(text, static_cast<unsigned char>(c));
+    vterm_input_write(vt_, text.data(), text.size());
+    return;
+  }
   std::string joined = std::exchange(partial_, std::string());
   joined.append(bytes);
   std::size_t end = joined.size();

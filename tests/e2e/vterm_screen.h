@@ -19,7 +19,9 @@ struct TerminalCursor {
 
 class VtermScreen {
  public:
-  VtermScreen(int rows, int columns);
+  // `latin1`: a terminal in an 8-bit character set (xterm under LANG=C):
+  // each byte is one character of Latin-1, and 0x80-0x9F are C1 controls.
+  VtermScreen(int rows, int columns, bool latin1 = false);
   ~VtermScreen();
   VtermScreen(const VtermScreen&) = delete;
   VtermScreen& operator=(const VtermScreen&) = delete;
@@ -66,6 +68,7 @@ class VtermScreen {
   int bells_ = 0;
   bool altScreen_ = false;
   std::string replies_;
+  bool latin1_;
   std::string partial_;  // a UTF-8 character whose end is still to come
 };
 
