@@ -133,13 +133,19 @@ TEST_F(PageKeyboardTest, ADiscardTakesTheRepliesDueFirst) {
   EXPECT_TRUE(page.waits.empty());
 }
 
-TEST_F(PageKeyboardTest, TheShortPauseGivesTheBrowserAHundredMilliseconds) {
+// A run's parts as the page's main makes them.
+struct PageRun {
   Screen screen;
   PageSink standardOutput;
   PageSink display;
-  TerminalRenderer renderer(display);
-  TerminalModes modes(sequence::Dialect::xterm);
-  PageSession session(screen, modes, standardOutput, display, renderer);
+  TerminalRenderer renderer{display};
+  TerminalModes modes{sequence::Dialect::xterm};
+  PageSession session{screen, modes, standardOutput, display, renderer};
+};
+
+TEST_F(PageKeyboardTest, TheShortPauseGivesTheBrowserAHundredMilliseconds) {
+  PageRun run;
+  PageSession& session = run.session;
   session.start();
   Keyboard& board = session.makeKeyboard<PageKeyboard>();
   board.shortPause();
@@ -152,12 +158,8 @@ TEST_F(PageKeyboardTest, TheShortPauseGivesTheBrowserAHundredMilliseconds) {
 // ends are awaited and taken before it is over, the last one ending the
 // wait: none is left on the page's input for the next run to take as keys.
 TEST_F(PageKeyboardTest, TheRunsEndTakesTheAnswersStillDue) {
-  Screen screen;
-  PageSink standardOutput;
-  PageSink display;
-  TerminalRenderer renderer(display);
-  TerminalModes modes(sequence::Dialect::xterm);
-  PageSession session(screen, modes, standardOutput, display, renderer);
+  PageRun run;
+  PageSession& session = run.session;
   session.start();
   session.makeKeyboard<PageKeyboard>();
   page.events = {"\x1bP1$r2 q\x1b\\", "\x1b]12;rgb:ffff/0000/0000\x1b\\"};
