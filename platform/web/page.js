@@ -323,6 +323,8 @@
     heard += key;
     press();
     term.focus();
+    // (a tap on a key button brings the keyboard up too)
+    document.getElementById('tap-text').classList.add('off');
   });
   keyButton(keyButtons[0], '\x14', () => send('\x14'));
   keyButton(keyButtons[1], '\x03', () => send('\x03'));
@@ -332,10 +334,6 @@
   // the page says so until it is, and again once it has lost the focus.
   const tapText = document.getElementById('tap-text');
   screen.addEventListener('pointerdown', () => tapText.classList.add('off'));
-  // (focused by a tap or a click on a button: the keyboard comes up)
-  input.addEventListener('focus', () => {
-    if (navigator.userActivation && navigator.userActivation.isActive) tapText.classList.add('off');
-  });
   input.addEventListener('blur', () => { if (page.running) tapText.classList.remove('off'); });
 
   // Esc on a button gives the keyboard back to the terminal.
